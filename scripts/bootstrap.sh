@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing, benchmarking and running XYLOMET needs.
+# Idempotent: asks apt only for what is missing.
+set -euo pipefail
+
+packages=(
+  # tool chain
+  build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
+  # main program
+  qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev libhidapi-dev libxtst-dev libx11-dev
+  libasound2-dev
+  # tests
+  libgtest-dev libgmock-dev googletest xvfb xauth xdotool x11-utils
+  # benchmarks and the peers they measure against
+  libbenchmark-dev libyuv-dev libswscale-dev libavutil-dev libopencv-core-dev libopencv-imgproc-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  echo "bootstrap: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "bootstrap: all packages present"
+fi

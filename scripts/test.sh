@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the release build, then the sanitizer build of everything that
+# has no windows. Run scripts/bootstrap.sh first on a new machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+for preset in release asan; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
