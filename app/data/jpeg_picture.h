@@ -1,0 +1,53 @@
+#pragma once
+// A picture held as its JPEG stream, the way the project file stores it. Width and height come
+// from the stream's header; decoding to pixels happens only when a caller asks for them.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// An RGB888 bitmap: rows top to bottom, 3 bytes per pixel (R, G, B), no row padding.
+struct TRgbBitmap {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint8_t> Pixels;
+};
+
+class TJpegPicture {
+ public:
+  static constexpr int DefaultQuality = 90;
+  static constexpr int MinQuality = 1;
+  static constexpr int MaxQuality = 100;
+
+  // quality is clamped to 1..100.
+  explicit TJpegPicture(int quality = DefaultQuality);
+
+  int CompressionQuality() const { return quality_; }
+  void SetCompressionQuality(int quality);
+
+  // 0 x 0 when there is no picture.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return width_ == 0; }
+
+  // Takes a complete JPEG stream after checking its header. On bad data returns false and the
+  // picture is empty.
+  bool LoadFromJpegStream(std::span<const uint8_t> bytes);
+  bool LoadFromJpegStream(std::vector<uint8_t>&& bytes);
+  const std::vector<uint8_t>& JpegStream() const { return stream_; }
+
+  // The pixels; nullopt for an empty picture or a stream that cannot be decoded.
+  std::optional<TRgbBitmap> DecodeRgb() const;
+
+  // Compresses width x height RGB888 pixels at the picture's quality and keeps the stream.
+  // Returns false (picture unchanged) when the sizes do not fit or the encoder fails.
+  bool EncodeRgb(int width, int height, std::span<const uint8_t> rgb);
+
+  void Clear();
+
+ private:
+  int quality_;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> stream_;
+};
