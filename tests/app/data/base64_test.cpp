@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/data/base64.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::optional<std::vector<uint8_t>> Decode(const std::string& text) {
+  return DecodeBase64Text(std::span<const char>(text.data(), text.size()));
+}
+
+TEST(Base64, Rfc4648Vectors) {
+  const std::pair<const char*, const char*> vectors[] = {
+      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+  };
+  for (const auto& [plain, encoded] : vectors) {
+    EXPECT_EQ(EncodeBase64Stream(Bytes(plain)), QByteArray(encoded)) << plain;
+    EXPECT_EQ(Decode(encoded), Bytes(plain)) << encoded;
+    const std::u16string wide(encoded, encoded + std::char_traits<char>::length(encoded));
+    EXPECT_EQ(DecodeBase64Text(std::span<const char16_t>(wide.data(), wide.size())), Bytes(plain));
+  }
+}
+
+TEST(Base64, EveryByteValueAndLengthsAcrossBlockSizesRoundTrip) {
+  for (size_t size : {size_t{255}, size_t{52487}, size_t{52488}, size_t{52489}, size_t{3 * 52488 + 2}}) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    const QByteArray text = EncodeBase64Stream(bytes);
+    EXPECT_EQ(static_cast<size_t>(text.size()), (size + 2) / 3 * 4);
+    EXPECT_FALSE(text.contains('\n'));
+    EXPECT_EQ(Decode(text.toStdString()), bytes) << size;
+  }
+  EXPECT_EQ(EncodeBase64Stream(Bytes("\xFB\xFF")), QByteArray("+/8="));
+}
+
+TEST(Base64, RejectsInvalidText) {
+  for (const char* bad : {"Zg=", "Zm9", "Zm9v\n", "Zm 9", "Zm9*", "=Zm9", "Z===", "Zg=a",
+                          "Zg==Zm9v", "Zm8=Zm9v", "\xC3\xA4Zm9"})
+    EXPECT_FALSE(Decode(bad)) << bad;
+  const std::u16string wide = u"Zm9\u0176";  // a character whose low byte is in the alphabet
+  EXPECT_FALSE(DecodeBase64Text(std::span<const char16_t>(wide.data(), wide.size())));
+}
+
+}  // namespace
