@@ -1,0 +1,91 @@
+#include "tools/xylomet-tool/info_command.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "app/data/project_file.h"
+#include "tools/xylomet-tool/project_loading.h"
+#include "tools/xylomet-tool/tool_output.h"
+
+namespace {
+
+QString Kind(const TMeasurementObject& series) {
+  return series.Density ? QStringLiteral("early/latewood") : QStringLiteral("ring width");
+}
+
+QJsonObject SeriesJson(const TMeasurementObject& series, bool values) {
+  QJsonObject object{{"name", series.Name},
+                     {"species", series.Species},
+                     {"kind", Kind(series)},
+                     {"pith", series.Mark},
+                     {"sapwood", series.Sapwood < 0 ? QJsonValue() : QJsonValue(series.Sapwood)},
+                     {"rings", static_cast<qint64>(series.Measurements.size())}};
+  if (values) {
+    QJsonArray rings;
+    for (const auto& ring : series.Measurements) {
+      QJsonObject r;
+      if (series.Density) {
+        r.insert("ew", static_cast<double>(ring->EW));
+        r.insert("lw", static_cast<double>(ring->LW));
+      } else {
+        r.insert("rw", static_cast<double>(ring->RingWidth));
+      }
+      if (!ring->Info.isEmpty()) r.insert("info", ring->Info);
+      rings.append(r);
+    }
+    object.insert("values", rings);
+  }
+  return object;
+}
+
+QString Indented(const QString& text, const QString& indent) {
+  QString out = text;
+  out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  out.replace(u'\n', u'\n' + indent);
+  return out;
+}
+
+QString SeriesText(const TMeasurementObject& series, bool values) {
+  QString text = QStringLiteral("Series \"%1\"\n").arg(series.Name);
+  text += QStringLiteral("  Species: %1\n").arg(series.Species);
+  text += QStringLiteral("  Kind: %1\n").arg(Kind(series));
+  text += QStringLiteral("  Pith: %1\n").arg(series.Mark ? "yes" : "no");
+  text += QStringLiteral("  Sapwood: %1\n")
+              .arg(series.Sapwood < 0 ? QStringLiteral("none") : QString::number(series.Sapwood));
+  text += QStringLiteral("  Rings: %1\n").arg(series.Measurements.size());
+  if (!values) return text;
+  int number = 0;
+  for (const auto& ring : series.Measurements) {
+    text += QStringLiteral("  %1").arg(++number, 5);
+    if (series.Density)
+      text += QStringLiteral("  EW %1  LW %2").arg(FormatWidth(ring->EW, u'.'), FormatWidth(ring->LW, u'.'));
+    else
+      text += QStringLiteral("  %1").arg(FormatWidth(ring->RingWidth, u'.'));
+    if (!ring->Info.isEmpty()) text += QStringLiteral("  ; %1").arg(Indented(ring->Info, QStringLiteral("    ")));
+    text += u'\n';
+  }
+  return text;
+}
+
+}  // namespace
+
+int RunInfo(const ToolArguments& arguments) {
+  const auto project = LoadProjectForTool(arguments.Input);
+  if (!project) return 1;
+  if (arguments.Json) {
+    QJsonArray series;
+    for (const auto& s : project->MOS) series.append(SeriesJson(*s, arguments.Values));
+    const QJsonObject root{{"file", arguments.Input},
+                           {"description", project->Description},
+                           {"series", series}};
+    PrintOut(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)));
+    return 0;
+  }
+  QString text = QStringLiteral("Project: %1\n").arg(arguments.Input);
+  text += QStringLiteral("Description: %1\n").arg(Indented(project->Description, QStringLiteral("  ")));
+  text += QStringLiteral("Series: %1\n").arg(project->MOS.size());
+  for (const auto& s : project->MOS) text += SeriesText(*s, arguments.Values);
+  PrintOut(text);
+  return 0;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Reads a project file for the tool with the same reader the program uses.
+#include <QString>
+#include <memory>
+
+#include "app/data/records.h"
+
+// nullptr after printing the problem.
+std::unique_ptr<TProject> LoadProjectForTool(const QString& fileName);
