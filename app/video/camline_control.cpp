@@ -1,0 +1,224 @@
+#include "app/video/camline_control.h"
+
+#include <QSaveFile>
+#include <cmath>
+
+#include "app/video/dib.h"
+
+TCamlineItems::TCamlineItems(const QStringList& names) {
+  for (const QString& n : names) items_.emplace_back(n);
+}
+
+const TCamlineItem& TCamlineItems::Item(int index) const {
+  if (index < 1 || index > Count())
+    throw ECameraError(QStringLiteral("Item index %1 is outside 1 to %2").arg(index).arg(Count()));
+  return items_[static_cast<std::size_t>(index - 1)];
+}
+
+float TCamlineFrameRates::Item(int index) const {
+  if (index < 1 || index > Count())
+    throw ECameraError(QStringLiteral("Item index %1 is outside 1 to %2").arg(index).arg(Count()));
+  return rates_[static_cast<std::size_t>(index - 1)];
+}
+
+int TCamlineFrameRates::IndexOf(float rate) const {
+  // Rates travel as single-precision numbers and through text boxes: match within a hundredth.
+  for (std::size_t i = 0; i < rates_.size(); ++i)
+    if (std::fabs(rates_[i] - rate) < 0.01f) return static_cast<int>(i + 1);
+  return 0;
+}
+
+TCamlineControl::TCamlineControl(std::unique_ptr<CameraBackend> backend, QObject* parent)
+    : QObject(parent), backend_(std::move(backend)) {}
+
+TCamlineControl::~TCamlineControl() {
+  if (backend_) backend_->CloseDevice();
+}
+
+void TCamlineControl::RequireDevice() const {
+  if (!backend_->DeviceOpen()) throw ECameraError(QStringLiteral("No video device is open"));
+}
+
+bool TCamlineControl::LiveVideoRunning() const { return backend_->Streaming(); }
+
+bool TCamlineControl::DeviceValid() const { return backend_->DeviceOpen(); }
+
+QString TCamlineControl::Device() const { return backend_->CurrentDevice(); }
+
+void TCamlineControl::SetDevice(const QString& name) {
+  if (backend_->DeviceOpen() && name == backend_->CurrentDevice()) return;
+  LiveStop();
+  if (name.isEmpty())
+    backend_->CloseDevice();
+  else
+    backend_->OpenDevice(name);
+  ResetImageSize();
+}
+
+QString TCamlineControl::VideoFormat() const { return backend_->CurrentVideoFormat(); }
+
+void TCamlineControl::SetVideoFormat(const QString& name) {
+  RequireDevice();
+  const bool wasLive = LiveVideoRunning();
+  LiveStop();
+  backend_->SelectVideoFormat(name);
+  ResetImageSize();
+  if (wasLive) LiveStart();
+}
+
+TCamlineItems TCamlineControl::Devices() const { return TCamlineItems(backend_->DeviceNames()); }
+
+TCamlineItems TCamlineControl::VideoFormats() const {
+  return TCamlineItems(backend_->DeviceOpen() ? backend_->VideoFormatNames() : QStringList());
+}
+
+int TCamlineControl::ImageWidth() const { return backend_->FrameSize().width(); }
+
+int TCamlineControl::ImageHeight() const { return backend_->FrameSize().height(); }
+
+void TCamlineControl::SetLiveDisplayZoomFactor(double zoom) {
+  if (!(zoom > 0.0) || !std::isfinite(zoom))
+    throw ECameraError(QStringLiteral("Invalid zoom factor %1").arg(zoom));
+  zoom_ = zoom;
+  emit DisplayChanged();
+}
+
+void TCamlineControl::SetLiveDisplayDefault(bool on) {
+  displayDefault_ = on;
+  emit DisplayChanged();
+}
+
+float TCamlineControl::DeviceFrameRate() const {
+  RequireDevice();
+  return backend_->FrameRate();
+}
+
+void TCamlineControl::SetDeviceFrameRate(float fps) {
+  RequireDevice();
+  const bool wasLive = LiveVideoRunning();
+  LiveStop();
+  backend_->SetFrameRate(fps);
+  if (wasLive) LiveStart();
+}
+
+bool TCamlineControl::DeviceFrameRateAvailable() const {
+  return backend_->DeviceOpen() && !backend_->FrameRates().empty();
+}
+
+TCamlineFrameRates TCamlineControl::DeviceFrameRates() const {
+  return TCamlineFrameRates(backend_->DeviceOpen() ? backend_->FrameRates() : std::vector<float>());
+}
+
+int TCamlineControl::Property(CameraProperty p) const {
+  RequireDevice();
+  return backend_->PropertyValue(p);
+}
+
+void TCamlineControl::SetProperty(CameraProperty p, int value) {
+  RequireDevice();
+  backend_->SetPropertyValue(p, value);
+}
+
+bool TCamlineControl::PropertyAuto(CameraProperty p) const {
+  RequireDevice();
+  return backend_->PropertyAuto(p);
+}
+
+void TCamlineControl::SetPropertyAuto(CameraProperty p, bool on) {
+  RequireDevice();
+  backend_->SetPropertyAuto(p, on);
+}
+
+std::array<int, 2> TCamlineControl::PropertyRange(CameraProperty p) const {
+  RequireDevice();
+  const CameraPropertyInfo info = backend_->PropertyInfo(p);
+  if (!info.available)
+    throw ECameraError(QStringLiteral("The camera has no %1 property")
+                           .arg(QString::fromLatin1(CameraPropertyName(p))));
+  return {info.minimum, info.maximum};
+}
+
+bool TCamlineControl::PropertyAvailable(CameraProperty p) const {
+  return backend_->DeviceOpen() && backend_->PropertyInfo(p).available;
+}
+
+bool TCamlineControl::PropertyAutoAvailable(CameraProperty p) const {
+  return backend_->DeviceOpen() && backend_->PropertyInfo(p).autoAvailable;
+}
+
+void TCamlineControl::SetDeviceFlipHorizontal(bool on) {
+  RequireDevice();
+  backend_->SetFlipHorizontal(on);
+}
+
+void TCamlineControl::SetDeviceFlipVertical(bool on) {
+  RequireDevice();
+  backend_->SetFlipVertical(on);
+}
+
+bool TCamlineControl::DeviceFlipHorizontal() const { return backend_->FlipHorizontal(); }
+
+bool TCamlineControl::DeviceFlipVertical() const { return backend_->FlipVertical(); }
+
+bool TCamlineControl::DeviceFlipHorizontalAvailable() const {
+  return backend_->DeviceOpen() && backend_->FlipHorizontalAvailable();
+}
+
+bool TCamlineControl::DeviceFlipVerticalAvailable() const {
+  return backend_->DeviceOpen() && backend_->FlipVerticalAvailable();
+}
+
+void TCamlineControl::LiveStart() {
+  RequireDevice();
+  if (LiveVideoRunning()) return;
+  if (overlay_.Size() != backend_->FrameSize()) ResetImageSize();
+  backend_->StartStreaming([this](const QImage& frame) { OnFrame(frame); });
+  emit LiveStateChanged(true);
+}
+
+void TCamlineControl::LiveStop() {
+  if (!LiveVideoRunning()) return;
+  backend_->StopStreaming();
+  emit LiveStateChanged(false);
+}
+
+void TCamlineControl::OnFrame(const QImage& frame) {
+  latest_ = frame.format() == QImage::Format_RGB888 ? frame
+                                                    : frame.convertToFormat(QImage::Format_RGB888);
+  display_ = latest_;
+  if (overlay_.Enable()) overlay_.CompositeOnto(display_);  // detaches: latest_ stays clean
+  emit FrameReady();
+}
+
+void TCamlineControl::MemorySnapImage() {
+  if (!LiveVideoRunning()) throw ECameraError(QStringLiteral("Live video is not running"));
+  if (latest_.isNull()) throw ECameraError(QStringLiteral("No video frame has arrived yet"));
+  // The overlay as it is now: callers redraw it just before they snap.
+  snapped_ = latest_.copy();
+  if (overlay_.Enable()) overlay_.CompositeOnto(snapped_);
+}
+
+HGLOBAL TCamlineControl::MemoryGetDib() const {
+  if (snapped_.isNull()) throw ECameraError(QStringLiteral("No image has been snapped"));
+  HGLOBAL block = PackedDibBlock(snapped_);
+  if (!block) throw ECameraError(QStringLiteral("Not enough memory for the image"));
+  return block;
+}
+
+void TCamlineControl::MemorySaveImage(const QString& fileName) const {
+  if (snapped_.isNull()) throw ECameraError(QStringLiteral("No image has been snapped"));
+  // Written beside the target and renamed at the end: a failed write leaves the old file.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    throw ECameraError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+  const QByteArray bytes = BitmapFile(snapped_);
+  if (file.write(bytes) != bytes.size() || !file.commit())
+    throw ECameraError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+}
+
+void TCamlineControl::ResetImageSize() {
+  overlay_.Resize(backend_->FrameSize());
+  latest_ = QImage();
+  display_ = QImage();
+  emit DisplayChanged();
+}

@@ -1,0 +1,258 @@
+#include "app/video/simulated/simulated_camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/video/camera_error.h"
+
+namespace {
+
+struct SimFormat {
+  const char* name;
+  int width;
+  int height;
+  bool grey;
+};
+constexpr SimFormat kFormats[] = {{"RGB24 (640x480)", 640, 480, false},
+                                  {"RGB24 (800x600)", 800, 600, false},
+                                  {"RGB24 (1024x768)", 1024, 768, false},
+                                  {"Y800 (640x480)", 640, 480, true}};
+constexpr float kRates[] = {7.5f, 15.0f, 25.0f, 30.0f};
+
+struct SimProperty {
+  int minimum;
+  int maximum;
+  int initial;
+  bool autoAvailable;
+};
+// In the order of CameraProperty.
+constexpr SimProperty kProperties[] = {
+    {0, 255, 128, true},        // Brightness
+    {0, 255, 128, false},       // Contrast
+    {-180, 180, 0, true},       // Hue
+    {0, 255, 128, false},       // Saturation
+    {0, 7, 2, false},           // Sharpness
+    {50, 300, 100, false},      // Gamma (percent)
+    {2800, 6500, 4600, true},   // WhiteBalance (kelvin)
+    {1, 1000, 100, true},       // Exposure
+};
+
+std::size_t Index(CameraProperty p) { return static_cast<std::size_t>(p); }
+
+}  // namespace
+
+TSimulatedCamera::TSimulatedCamera() {
+  for (CameraProperty p : kAllCameraProperties) values_[Index(p)] = kProperties[Index(p)].initial;
+  autos_.fill(false);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { DeliverFrame(); });
+}
+
+TSimulatedCamera::~TSimulatedCamera() = default;
+
+void TSimulatedCamera::RequireOpen() const {
+  if (!open_) throw ECameraError(QStringLiteral("No video device is open"));
+}
+
+QStringList TSimulatedCamera::DeviceNames() { return {QString::fromLatin1(kDeviceName)}; }
+
+void TSimulatedCamera::OpenDevice(const QString& name) {
+  if (name != QString::fromLatin1(kDeviceName))
+    throw ECameraError(QStringLiteral("Video device \"%1\" not found").arg(name));
+  CloseDevice();
+  open_ = true;
+  format_ = 0;
+}
+
+void TSimulatedCamera::CloseDevice() {
+  StopStreaming();
+  open_ = false;
+}
+
+QString TSimulatedCamera::CurrentDevice() const {
+  return open_ ? QString::fromLatin1(kDeviceName) : QString();
+}
+
+QStringList TSimulatedCamera::VideoFormatNames() {
+  RequireOpen();
+  QStringList names;
+  for (const SimFormat& f : kFormats) names << QString::fromLatin1(f.name);
+  return names;
+}
+
+void TSimulatedCamera::SelectVideoFormat(const QString& name) {
+  RequireOpen();
+  if (Streaming())
+    throw ECameraError(QStringLiteral("The video format cannot change while live video runs"));
+  for (std::size_t i = 0; i < std::size(kFormats); ++i)
+    if (name == QString::fromLatin1(kFormats[i].name)) {
+      format_ = i;
+      return;
+    }
+  throw ECameraError(QStringLiteral("Video format \"%1\" not found").arg(name));
+}
+
+QString TSimulatedCamera::CurrentVideoFormat() const {
+  return open_ ? QString::fromLatin1(kFormats[format_].name) : QString();
+}
+
+QSize TSimulatedCamera::FrameSize() const {
+  return open_ ? QSize(kFormats[format_].width, kFormats[format_].height) : QSize();
+}
+
+std::vector<float> TSimulatedCamera::FrameRates() {
+  RequireOpen();
+  return {std::begin(kRates), std::end(kRates)};
+}
+
+float TSimulatedCamera::FrameRate() {
+  RequireOpen();
+  return fps_;
+}
+
+void TSimulatedCamera::SetFrameRate(float fps) {
+  RequireOpen();
+  const auto it = std::find_if(std::begin(kRates), std::end(kRates),
+                               [&](float r) { return std::fabs(r - fps) < 0.01f; });
+  if (it == std::end(kRates)) throw ECameraError(QStringLiteral("Invalid frame rate %1").arg(fps));
+  fps_ = *it;
+  if (timer_.isActive()) timer_.start(static_cast<int>(std::lround(1000.0f / fps_)));
+}
+
+CameraPropertyInfo TSimulatedCamera::PropertyInfo(CameraProperty p) {
+  RequireOpen();
+  const SimProperty& s = kProperties[Index(p)];
+  return {true, s.autoAvailable, s.minimum, s.maximum};
+}
+
+int TSimulatedCamera::PropertyValue(CameraProperty p) {
+  RequireOpen();
+  return values_[Index(p)];
+}
+
+void TSimulatedCamera::SetPropertyValue(CameraProperty p, int value) {
+  RequireOpen();
+  const SimProperty& s = kProperties[Index(p)];
+  if (value < s.minimum || value > s.maximum)
+    throw ECameraError(QStringLiteral("%1 %2 is outside %3 to %4")
+                           .arg(QString::fromLatin1(CameraPropertyName(p)))
+                           .arg(value).arg(s.minimum).arg(s.maximum));
+  values_[Index(p)] = value;
+}
+
+bool TSimulatedCamera::PropertyAuto(CameraProperty p) {
+  RequireOpen();
+  return autos_[Index(p)];
+}
+
+void TSimulatedCamera::SetPropertyAuto(CameraProperty p, bool on) {
+  RequireOpen();
+  if (!kProperties[Index(p)].autoAvailable)
+    throw ECameraError(QStringLiteral("%1 has no automatic mode")
+                           .arg(QString::fromLatin1(CameraPropertyName(p))));
+  autos_[Index(p)] = on;
+}
+
+void TSimulatedCamera::SetFlipHorizontal(bool on) {
+  RequireOpen();
+  flipH_ = on;
+}
+
+void TSimulatedCamera::SetFlipVertical(bool on) {
+  RequireOpen();
+  flipV_ = on;
+}
+
+void TSimulatedCamera::StartStreaming(FrameSink sink) {
+  RequireOpen();
+  sink_ = std::move(sink);
+  timer_.start(static_cast<int>(std::lround(1000.0f / fps_)));
+}
+
+void TSimulatedCamera::StopStreaming() {
+  timer_.stop();
+  sink_ = nullptr;
+}
+
+void TSimulatedCamera::DeliverFrame() {
+  if (!Streaming()) return;
+  const SimFormat& f = kFormats[format_];
+  QImage frame(f.width, f.height, QImage::Format_RGB888);
+  if (source_)
+    source_(f.width, f.height, frame.bits(), frame.bytesPerLine());
+  else
+    RenderTestPicture(frame);
+  ApplyProperties(frame);
+  if (flipH_ || flipV_) frame.mirror(flipH_, flipV_);
+  if (f.grey)
+    frame = frame.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB888);
+  ++frameCounter_;
+  if (FrameSink sink = sink_) sink(frame);
+}
+
+// Wood-like bands that drift sideways, with a millimetre scale along the bottom edge.
+void TSimulatedCamera::RenderTestPicture(QImage& frame) const {
+  const int w = frame.width();
+  const int h = frame.height();
+  const double shift = frameCounter_ * 2.0;
+  for (int y = 0; y < h; ++y) {
+    uchar* row = frame.scanLine(y);
+    for (int x = 0; x < w; ++x) {
+      const double pos = x + shift + 6.0 * std::sin(y * 0.02);
+      const double ring = std::fmod(pos, 90.0);
+      const bool late = ring > 70.0;
+      const double grain = 8.0 * std::sin(pos * 0.9 + y * 0.05);
+      const int base = late ? 120 : 205;
+      row[3 * x] = static_cast<uchar>(std::clamp(base + grain + 20, 0.0, 255.0));
+      row[3 * x + 1] = static_cast<uchar>(std::clamp(base * 0.78 + grain, 0.0, 255.0));
+      row[3 * x + 2] = static_cast<uchar>(std::clamp(base * 0.52 + grain, 0.0, 255.0));
+    }
+  }
+  for (int x = 0; x < w; x += 10) {
+    const int len = (x % 100 == 0) ? 20 : (x % 50 == 0) ? 14 : 8;
+    for (int y = h - len; y < h; ++y) {
+      uchar* p = frame.scanLine(y) + 3 * x;
+      p[0] = p[1] = p[2] = 20;
+    }
+  }
+}
+
+// Brightness, contrast, gamma, exposure and white balance as one table per channel, then
+// saturation; automatic modes hold the neutral value.
+void TSimulatedCamera::ApplyProperties(QImage& frame) const {
+  auto value = [&](CameraProperty p) {
+    return autos_[Index(p)] ? kProperties[Index(p)].initial : values_[Index(p)];
+  };
+  const double brightness = value(CameraProperty::Brightness) - 128;
+  const double contrast = value(CameraProperty::Contrast) / 128.0;
+  const double gamma = value(CameraProperty::Gamma) / 100.0;
+  const double exposure = value(CameraProperty::Exposure) / 100.0;
+  const double warmth = (4600 - value(CameraProperty::WhiteBalance)) / 3700.0;  // -0.5 .. 0.5
+  const int saturation = values_[Index(CameraProperty::Saturation)];
+  if (brightness == 0 && contrast == 1 && gamma == 1 && exposure == 1 && warmth == 0 &&
+      saturation == 128)
+    return;
+  uchar lut[3][256];
+  const double gains[3] = {1.0 + 0.3 * warmth, 1.0, 1.0 - 0.3 * warmth};
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 256; ++i) {
+      double v = std::pow(i / 255.0, 1.0 / gamma) * 255.0 * exposure * gains[c];
+      v = (v - 128.0) * contrast + 128.0 + brightness;
+      lut[c][i] = static_cast<uchar>(std::clamp(std::lround(v), 0L, 255L));
+    }
+  const double s = saturation / 128.0;
+  for (int y = 0; y < frame.height(); ++y) {
+    uchar* row = frame.scanLine(y);
+    for (int x = 0; x < frame.width(); ++x) {
+      uchar* p = row + 3 * x;
+      const int r = lut[0][p[0]], g = lut[1][p[1]], b = lut[2][p[2]];
+      if (saturation == 128) {
+        p[0] = static_cast<uchar>(r), p[1] = static_cast<uchar>(g), p[2] = static_cast<uchar>(b);
+        continue;
+      }
+      const double grey = 0.299 * r + 0.587 * g + 0.114 * b;
+      p[0] = static_cast<uchar>(std::clamp(std::lround(grey + (r - grey) * s), 0L, 255L));
+      p[1] = static_cast<uchar>(std::clamp(std::lround(grey + (g - grey) * s), 0L, 255L));
+      p[2] = static_cast<uchar>(std::clamp(std::lround(grey + (b - grey) * s), 0L, 255L));
+    }
+  }
+}

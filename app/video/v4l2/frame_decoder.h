@@ -1,0 +1,19 @@
+#pragma once
+// Turns the bytes of a captured V4L2 buffer into a 24-bit RGB frame. Packed YUV uses the
+// BT.601 studio-range equations that capture hardware uses.
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+
+enum class PixelLayout { YUYV, UYVY, GREY, RGB24, BGR24, MJPEG };
+
+// The layout of a V4L2 pixel format code, or false for one we cannot show.
+bool PixelLayoutOf(std::uint32_t fourcc, PixelLayout& layout);
+
+// Decodes one buffer of `used` bytes. Returns false (and leaves `out` alone) when the buffer is
+// too short for the frame or the compressed data is broken.
+bool DecodeFrame(PixelLayout layout, const std::uint8_t* data, std::size_t used, int width,
+                 int height, int bytesPerLine, QImage& out);
+
+// One pixel of studio-range YCbCr as 8-bit RGB.
+void YuvToRgb(int y, int u, int v, std::uint8_t* rgb);
