@@ -1,0 +1,80 @@
+#include "filters/rotate_flip/rotate_flip_transform.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace corefilters {
+
+namespace {
+
+// Every case is affine: the input byte of output pixel (x', y') lies at base + x'*dx + y'*dy.
+struct Walk {
+  std::ptrdiff_t base, dx, dy;
+};
+
+Walk walkFor(const PictureLayout& in, int angle, bool flipH, bool flipV, int outWidth, int outRows) {
+  const std::ptrdiff_t w = in.width, n = in.rows, p = in.bytesPerPixel;
+  auto inputOffset = [&](std::ptrdiff_t xo, std::ptrdiff_t yo) {
+    std::ptrdiff_t x = flipH ? outWidth - 1 - xo : xo;
+    std::ptrdiff_t y = flipV ? outRows - 1 - yo : yo;
+    std::ptrdiff_t xi = 0, yi = 0;
+    switch (angle) {
+      case 90: xi = y; yi = n - 1 - x; break;
+      case 180: xi = w - 1 - x; yi = n - 1 - y; break;
+      case 270: xi = w - 1 - y; yi = x; break;
+      default: xi = x; yi = y; break;
+    }
+    std::ptrdiff_t memoryRow = in.topRowFirst ? yi : n - 1 - yi;
+    return memoryRow * w * p + xi * p;
+  };
+  std::ptrdiff_t base = inputOffset(0, 0);
+  return {base, inputOffset(1, 0) - base, inputOffset(0, 1) - base};
+}
+
+template <int P>
+void copyPixels(const std::uint8_t* src, std::ptrdiff_t step, std::uint8_t* dst, int count) {
+  for (int i = 0; i < count; ++i, src += step, dst += P) std::memcpy(dst, src, P);
+}
+
+template <int P>
+void transform(const std::uint8_t* input, const Walk& walk, int outWidth, int outRows, bool topRowFirst,
+               std::uint8_t* output) {
+  const std::size_t outStride = std::size_t(outWidth) * P;
+  auto outRow = [&](int y) { return output + std::size_t(topRowFirst ? y : outRows - 1 - y) * outStride; };
+  if (walk.dx == P || walk.dx == -P) {
+    // Rows map to rows: walk straight along them.
+    for (int y = 0; y < outRows; ++y) copyPixels<P>(input + walk.base + y * walk.dy, walk.dx, outRow(y), outWidth);
+    return;
+  }
+  // Rows map to columns: go tile by tile so that the input rows touched stay in the cache.
+  constexpr int kTile = 32;
+  for (int y0 = 0; y0 < outRows; y0 += kTile) {
+    int y1 = std::min(outRows, y0 + kTile);
+    for (int x0 = 0; x0 < outWidth; x0 += kTile) {
+      int count = std::min(outWidth, x0 + kTile) - x0;
+      for (int y = y0; y < y1; ++y)
+        copyPixels<P>(input + walk.base + y * walk.dy + x0 * walk.dx, walk.dx, outRow(y) + std::size_t(x0) * P, count);
+    }
+  }
+}
+
+}  // namespace
+
+void rotateFlip(const std::uint8_t* input, const PictureLayout& layout, int angle, bool flipH, bool flipV,
+                std::uint8_t* output) {
+  if (layout.width <= 0 || layout.rows <= 0) return;
+  bool quarter = angle == 90 || angle == 270;
+  int outWidth = quarter ? layout.rows : layout.width;
+  int outRows = quarter ? layout.width : layout.rows;
+  Walk walk = walkFor(layout, angle, flipH, flipV, outWidth, outRows);
+  switch (layout.bytesPerPixel) {
+    case 1: return transform<1>(input, walk, outWidth, outRows, layout.topRowFirst, output);
+    case 2: return transform<2>(input, walk, outWidth, outRows, layout.topRowFirst, output);
+    case 3: return transform<3>(input, walk, outWidth, outRows, layout.topRowFirst, output);
+    case 4: return transform<4>(input, walk, outWidth, outRows, layout.topRowFirst, output);
+    default: return;
+  }
+}
+
+}  // namespace corefilters

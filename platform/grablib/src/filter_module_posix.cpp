@@ -1,0 +1,40 @@
+#include <dlfcn.h>
+
+#include "grablib/filter_module.h"
+
+namespace GrabLib {
+
+namespace {
+bool hasModuleExtension(const std::string& path) {
+  static const std::string extension = ".ftf";
+  return path.size() > extension.size() && path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
+}
+}  // namespace
+
+std::unique_ptr<FilterModule> FilterModule::open(const std::string& path, std::string& error) {
+  if (!hasModuleExtension(path)) {
+    error = "\"" + path + "\" is not a frame-filter module (.ftf)";
+    return nullptr;
+  }
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* reason = dlerror();
+    error = "Cannot load \"" + path + "\": " + (reason ? reason : "unknown error");
+    return nullptr;
+  }
+  auto entry = reinterpret_cast<GetFilterFactoryFunction>(dlsym(handle, kGetFilterFactoryExport));
+  FilterFactory* factory = entry ? entry() : nullptr;
+  if (!factory) {
+    error = "\"" + path + "\" has no " + kGetFilterFactoryExport + " export or gave no factory";
+    dlclose(handle);
+    return nullptr;
+  }
+  return std::unique_ptr<FilterModule>(new FilterModule(handle, factory, path));
+}
+
+FilterModule::FilterModule(void* handle, FilterFactory* factory, std::string path)
+    : handle_(handle), factory_(factory), path_(std::move(path)) {}
+
+FilterModule::~FilterModule() { dlclose(handle_); }
+
+}  // namespace GrabLib
