@@ -1,0 +1,11 @@
+// Level 1: MMX registers with ordinary stores; plane copies in 64-byte blocks.
+#include "yuvfilter/kernels/level_kit.h"
+#include "yuvfilter/kernels/simd_mmx.h"
+
+namespace prism {
+
+using MmxKit = simd::LevelKit<simd::Mmx, simd::PlainStores, false, simd::BlockCopy<simd::Mmx, simd::PlainStores>>;
+
+FrameRoutine MmxRoutine(Input in, Output out) { return FindRoutine(simd::MmxTable<MmxKit, true>::kEntries, in, out); }
+
+}  // namespace prism

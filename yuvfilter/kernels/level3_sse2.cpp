@@ -1,0 +1,41 @@
+// Level 3: SSE2 on 16-byte registers. The UYVY routines stream to aligned memory and need both
+// frames 16-byte aligned (and, when lines are reversed, lines of whole 16-pixel blocks); otherwise
+// they convert with the level-2 routine of the same pair.
+#include <cstdint>
+
+#include "yuvfilter/kernels/level2_kit.h"
+#include "yuvfilter/kernels/simd_sse2.h"
+
+namespace prism {
+namespace {
+
+using Sse2Kit = simd::LevelKit<simd::Sse2, simd::PlainStores, false, simd::BlockCopy<simd::Sse2, simd::PlainStores>>;
+using Sse2StreamKit = simd::LevelKit<simd::Sse2, simd::StreamStores, false, simd::BlockCopy<simd::Sse2, simd::StreamStores>>;
+
+bool Aligned16(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 16 == 0; }
+
+template <Output Out>
+void UyvyAligned(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width, std::int32_t height) {
+  const bool whole_blocks = !LinesReversed<Input::Uyvy, Out>(height) || width % simd::Sse2::kBytes == 0;
+  if (Aligned16(src) && Aligned16(dst) && whole_blocks)
+    Sse2StreamKit::Packed<Input::Uyvy, Out>(src, dst, width, height);
+  else
+    simd::MmxStreamKit::Packed<Input::Uyvy, Out>(src, dst, width, height);
+}
+
+constexpr RoutineEntry kSse2[] = {
+    {Input::Uyvy, Output::Rgb32, UyvyAligned<Output::Rgb32>},
+    {Input::Uyvy, Output::Rgb24, UyvyAligned<Output::Rgb24>},
+    {Input::Uyvy, Output::Rgb8, UyvyAligned<Output::Rgb8>},
+    {Input::Uyvy, Output::Y800, UyvyAligned<Output::Y800>},
+    {Input::Y800, Output::Rgb32, Sse2Kit::Packed<Input::Y800, Output::Rgb32>},
+    {Input::Y800, Output::Rgb8, Sse2Kit::Copy<Input::Y800, Output::Rgb8>},
+    {Input::Iyu1, Output::Rgb32, Sse2Kit::Packed<Input::Iyu1, Output::Rgb32>},
+    {Input::Iyu2, Output::Rgb32, Sse2Kit::Packed<Input::Iyu2, Output::Rgb32>},
+};
+
+}  // namespace
+
+FrameRoutine Sse2Routine(Input in, Output out) { return FindRoutine(kSse2, in, out); }
+
+}  // namespace prism

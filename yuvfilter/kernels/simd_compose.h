@@ -1,0 +1,365 @@
+#pragma once
+// SIMD routines composed from a source reader per input format and a destination writer per
+// output format, over a register type (simd::Mmx or simd::Sse2) and a store kind. One step covers
+// S::kBytes pixels: two halves of S::kBytes / 2 pixels in 16-bit lanes. The remainder of a run
+// that is shorter than a step is finished by the plain fixed-point pixel code, so every width is
+// converted completely and no load or store passes the end of a frame.
+#include <xmmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "yuvfilter/kernels/formats.h"
+#include "yuvfilter/kernels/frame_driver.h"
+#include "yuvfilter/kernels/pixel_math.h"
+#include "yuvfilter/kernels/scalar_compose.h"
+
+namespace prism::simd {
+
+// ---- store kinds -------------------------------------------------------------------------------
+
+struct PlainStores {
+  template <class S> static void Put(std::uint8_t* p, typename S::V v) { S::StorePlain(p, v); }
+  static void Done() {}
+};
+
+// Cache-bypassing stores; the closing fence makes the frame visible before it is handed on.
+struct StreamStores {
+  template <class S> static void Put(std::uint8_t* p, typename S::V v) { S::StoreStream(p, v); }
+  static void Done() { _mm_sfence(); }
+};
+
+// ---- source readers ----------------------------------------------------------------------------
+
+template <class S>
+struct Yuv16 {
+  typename S::V y, u, v;  // one pixel per 16-bit lane
+};
+
+// Packed 4:2:2 with the luma in the high (UYVY) or low (YUY2) byte of every 16-bit word.
+template <class S, bool kLumaHigh>
+struct Packed422Reader {
+  static constexpr PixelKind kKind = PixelKind::Yuv;
+  static constexpr std::size_t kSrcBytes = 2 * S::kBytes;
+  static Yuv16<S> Half(typename S::V x) {
+    using V = typename S::V;
+    const V low_bytes = S::Set16(0x00FF);
+    const V y = kLumaHigh ? S::template Srl16<8>(x) : S::And(x, low_bytes);
+    const V c = kLumaHigh ? S::And(x, low_bytes) : S::template Srl16<8>(x);  // U V U V ...
+    const V u = S::And(c, S::Set32(0x0000FFFF));
+    const V v = S::template Srl32<16>(c);
+    return {y, S::Or(u, S::template Sll32<16>(u)), S::Or(v, S::template Sll32<16>(v))};
+  }
+  static void Read(const std::uint8_t* s, Yuv16<S> half[2]) {
+    half[0] = Half(S::Load(s));
+    half[1] = Half(S::Load(s + S::kBytes));
+  }
+};
+
+// IYU1 (6-byte groups of 4 pixels) and IYU2 (3-byte pixels) are gathered into 16-bit lanes
+// through a small aligned buffer: neither layout lines up with the register lanes.
+template <class S, Input In>
+struct GatherReader {
+  static constexpr PixelKind kKind = PixelKind::Yuv;
+  static constexpr std::size_t kSrcBytes = std::size_t{S::kBytes} * InputBitsPerPixel(In) / 8;
+  static void Read(const std::uint8_t* s, Yuv16<S> half[2]) {
+    alignas(16) std::int16_t y[S::kBytes], u[S::kBytes], v[S::kBytes];
+    for (int i = 0; i < S::kBytes; ++i) {
+      const YuvPixel p = ScalarReader<In, FixedFlavour>::Read(s, static_cast<std::size_t>(i));
+      y[i] = static_cast<std::int16_t>(p.y), u[i] = static_cast<std::int16_t>(p.u), v[i] = static_cast<std::int16_t>(p.v);
+    }
+    constexpr int kHalf = S::kBytes / 2;
+    half[0] = {S::Load(y), S::Load(u), S::Load(v)};
+    half[1] = {S::Load(y + kHalf), S::Load(u + kHalf), S::Load(v + kHalf)};
+  }
+};
+
+// Planar luma with chroma repeated over 2 (I420) or 4 (YVU9) pixels.
+template <class S, Input In>
+struct PlanarReader {
+  static constexpr std::size_t kDiv = ChromaDivisor(In);
+  static typename S::V Repeat(typename S::V c) {
+    typename S::V d = S::UnpackLo8(c, c);
+    if constexpr (kDiv == 4) d = S::UnpackLo16(d, d);
+    return d;
+  }
+  static void Read(const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v, std::size_t x,
+                   Yuv16<S> half[2]) {
+    using V = typename S::V;
+    const V zero = S::Zero();
+    const V luma = S::Load(y + x);
+    const V cu = Repeat(S::LoadLow(u + x / kDiv, static_cast<int>(S::kBytes / kDiv)));
+    const V cv = Repeat(S::LoadLow(v + x / kDiv, static_cast<int>(S::kBytes / kDiv)));
+    half[0] = {S::UnpackLo8(luma, zero), S::UnpackLo8(cu, zero), S::UnpackLo8(cv, zero)};
+    half[1] = {S::UnpackHi8(luma, zero), S::UnpackHi8(cu, zero), S::UnpackHi8(cv, zero)};
+  }
+};
+
+// Grey readers deliver S::kBytes grey bytes per step.
+template <class S>
+struct Y800Reader {
+  static constexpr PixelKind kKind = PixelKind::Grey;
+  static constexpr std::size_t kSrcBytes = S::kBytes;
+  static typename S::V Read(const std::uint8_t* s) { return S::Load(s); }
+};
+
+// (high byte x 64) OR (low byte >> 2), saturated to 255.
+template <class S>
+struct Ygb1Reader {
+  static constexpr PixelKind kKind = PixelKind::Grey;
+  static constexpr std::size_t kSrcBytes = 2 * S::kBytes;
+  static typename S::V Half(typename S::V x) {
+    const typename S::V hi = S::And(x, S::Set16(0x00FF));  // the first byte is the low half of the word
+    return S::Or(S::template Sll16<6>(hi), S::template Srl16<10>(x));
+  }
+  static typename S::V Read(const std::uint8_t* s) {
+    return S::PackUs16(Half(S::Load(s)), Half(S::Load(s + S::kBytes)));
+  }
+};
+
+// RGB32 to the fixed-point grey (38 R >> 7) + (75 G >> 7) + (15 B >> 7).
+template <class S>
+struct Rgb32GreyReader {
+  static constexpr PixelKind kKind = PixelKind::Grey;
+  static constexpr std::size_t kSrcBytes = 4 * S::kBytes;
+  using V = typename S::V;
+  static V Channel(V a, V b, int shift) {
+    const V mask = S::Set32(0xFF);
+    if (shift == 16) return S::PackS32(S::And(S::template Srl32<16>(a), mask), S::And(S::template Srl32<16>(b), mask));
+    if (shift == 8) return S::PackS32(S::And(S::template Srl32<8>(a), mask), S::And(S::template Srl32<8>(b), mask));
+    return S::PackS32(S::And(a, mask), S::And(b, mask));
+  }
+  static V Half(V a, V b) {
+    constexpr int kShift = GreyCoefficients::kShift;
+    const V r = S::template Srl16<kShift>(S::Mul16(Channel(a, b, 16), S::Set16(GreyCoefficients::kRed)));
+    const V g = S::template Srl16<kShift>(S::Mul16(Channel(a, b, 8), S::Set16(GreyCoefficients::kGreen)));
+    const V bl = S::template Srl16<kShift>(S::Mul16(Channel(a, b, 0), S::Set16(GreyCoefficients::kBlue)));
+    return S::Add16(S::Add16(r, g), bl);
+  }
+  static V Read(const std::uint8_t* s) {
+    constexpr int B = S::kBytes;
+    return S::PackUs16(Half(S::Load(s), S::Load(s + B)), Half(S::Load(s + 2 * B), S::Load(s + 3 * B)));
+  }
+};
+
+template <class S, Input In> struct ReaderFor;
+template <class S> struct ReaderFor<S, Input::Uyvy> { using T = Packed422Reader<S, true>; };
+template <class S> struct ReaderFor<S, Input::Yuy2> { using T = Packed422Reader<S, false>; };
+template <class S> struct ReaderFor<S, Input::Iyu1> { using T = GatherReader<S, Input::Iyu1>; };
+template <class S> struct ReaderFor<S, Input::Iyu2> { using T = GatherReader<S, Input::Iyu2>; };
+template <class S> struct ReaderFor<S, Input::Y800> { using T = Y800Reader<S>; };
+template <class S> struct ReaderFor<S, Input::Ygb1> { using T = Ygb1Reader<S>; };
+template <class S> struct ReaderFor<S, Input::Rgb32> { using T = Rgb32GreyReader<S>; };
+
+// ---- the colour arithmetic ---------------------------------------------------------------------
+
+template <class S>
+void YuvToRgb16(const Yuv16<S>& p, typename S::V& r, typename S::V& g, typename S::V& b) {
+  using V = typename S::V;
+  using K = YuvCoefficients;
+  const V bias = S::Set16(128);
+  const V u = S::Sub16(p.u, bias), v = S::Sub16(p.v, bias);
+  const V y64 = S::template Sll16<K::kShift>(p.y);
+  r = S::template Sra16<K::kShift>(S::Add16(y64, S::Mul16(v, S::Set16(K::kRedV))));
+  g = S::template Sra16<K::kShift>(
+      S::Sub16(S::Sub16(y64, S::Mul16(u, S::Set16(K::kGreenU))), S::Mul16(v, S::Set16(K::kGreenV))));
+  b = S::template Sra16<K::kShift>(S::Add16(y64, S::Mul16(u, S::Set16(K::kBlueU))));
+}
+
+// ---- destination writers (take S::kBytes pixels as clamped bytes) -------------------------------
+
+template <class S>
+struct Rgb32Writer {
+  static constexpr std::size_t kDstBytes = 4 * S::kBytes;
+  template <class Stores>
+  static void Put(std::uint8_t* d, typename S::V r, typename S::V g, typename S::V b) {
+    constexpr int B = S::kBytes;
+    const auto bg_lo = S::UnpackLo8(b, g), bg_hi = S::UnpackHi8(b, g);
+    const auto rr_lo = S::UnpackLo8(r, r), rr_hi = S::UnpackHi8(r, r);  // the fourth byte repeats red
+    Stores::template Put<S>(d, S::UnpackLo16(bg_lo, rr_lo));
+    Stores::template Put<S>(d + B, S::UnpackHi16(bg_lo, rr_lo));
+    Stores::template Put<S>(d + 2 * B, S::UnpackLo16(bg_hi, rr_hi));
+    Stores::template Put<S>(d + 3 * B, S::UnpackHi16(bg_hi, rr_hi));
+  }
+};
+
+// Builds the four RGB32 registers, squeezes each to 3 bytes per pixel (K bytes) and stitches them
+// into three full registers.
+template <class S>
+struct Rgb24Writer {
+  static constexpr std::size_t kDstBytes = 3 * S::kBytes;
+  template <class Stores>
+  static void Put(std::uint8_t* d, typename S::V r, typename S::V g, typename S::V b) {
+    constexpr int B = S::kBytes, K = 3 * B / 4;
+    const auto bg_lo = S::UnpackLo8(b, g), bg_hi = S::UnpackHi8(b, g);
+    const auto rr_lo = S::UnpackLo8(r, r), rr_hi = S::UnpackHi8(r, r);
+    const auto c0 = S::Compact24(S::UnpackLo16(bg_lo, rr_lo)), c1 = S::Compact24(S::UnpackHi16(bg_lo, rr_lo));
+    const auto c2 = S::Compact24(S::UnpackLo16(bg_hi, rr_hi)), c3 = S::Compact24(S::UnpackHi16(bg_hi, rr_hi));
+    Stores::template Put<S>(d, S::Or(c0, S::template ShlBytes<K>(c1)));
+    Stores::template Put<S>(d + B, S::Or(S::template ShrBytes<B - K>(c1), S::template ShlBytes<2 * K - B>(c2)));
+    Stores::template Put<S>(d + 2 * B, S::Or(S::template ShrBytes<2 * (B - K)>(c2), S::template ShlBytes<3 * K - 2 * B>(c3)));
+  }
+};
+
+// 16-bit pixels: red, green and blue kept to kRedBits/kGreenBits/5 bits.
+template <class S, int kGreenBits>
+struct Rgb16Writer {
+  static constexpr std::size_t kDstBytes = 2 * S::kBytes;
+  using V = typename S::V;
+  static V Word(V r, V g, V b) {
+    constexpr int kGreenMask = (0xFF << (8 - kGreenBits)) & 0xFF;
+    const V red = S::template Sll16<kGreenBits + 5 - 3>(S::And(r, S::Set16(0xF8)));
+    const V green = S::template Sll16<5 - (8 - kGreenBits)>(S::And(g, S::Set16(kGreenMask)));
+    return S::Or(S::Or(red, green), S::template Srl16<3>(b));
+  }
+  template <class Stores>
+  static void Put(std::uint8_t* d, V r, V g, V b) {
+    const V zero = S::Zero();
+    Stores::template Put<S>(d, Word(S::UnpackLo8(r, zero), S::UnpackLo8(g, zero), S::UnpackLo8(b, zero)));
+    Stores::template Put<S>(d + S::kBytes, Word(S::UnpackHi8(r, zero), S::UnpackHi8(g, zero), S::UnpackHi8(b, zero)));
+  }
+};
+
+template <class S>
+struct GreyWriter {
+  static constexpr std::size_t kDstBytes = S::kBytes;
+  template <class Stores>
+  static void Put(std::uint8_t* d, typename S::V grey) {
+    Stores::template Put<S>(d, grey);
+  }
+};
+
+template <class S, Output Out> struct WriterFor;
+template <class S> struct WriterFor<S, Output::Rgb32> { using T = Rgb32Writer<S>; };
+template <class S> struct WriterFor<S, Output::Rgb24> { using T = Rgb24Writer<S>; };
+template <class S> struct WriterFor<S, Output::Rgb565> { using T = Rgb16Writer<S, 6>; };
+template <class S> struct WriterFor<S, Output::Rgb555> { using T = Rgb16Writer<S, 5>; };
+template <class S> struct WriterFor<S, Output::Rgb8> { using T = GreyWriter<S>; };
+template <class S> struct WriterFor<S, Output::Y800> { using T = GreyWriter<S>; };
+
+// ---- one step: reader, arithmetic, writer -------------------------------------------------------
+
+template <class S, Output Out, class Stores>
+void EmitYuv(const Yuv16<S> half[2], std::uint8_t* d) {
+  using W = typename WriterFor<S, Out>::T;
+  if constexpr (OutputIsGrey(Out)) {
+    W::template Put<Stores>(d, S::PackUs16(half[0].y, half[1].y));
+  } else {
+    typename S::V r[2], g[2], b[2];
+    YuvToRgb16<S>(half[0], r[0], g[0], b[0]);
+    YuvToRgb16<S>(half[1], r[1], g[1], b[1]);
+    W::template Put<Stores>(d, S::PackUs16(r[0], r[1]), S::PackUs16(g[0], g[1]), S::PackUs16(b[0], b[1]));
+  }
+}
+
+template <class S, Output Out, class Stores>
+void EmitGrey(typename S::V grey, std::uint8_t* d) {
+  using W = typename WriterFor<S, Out>::T;
+  if constexpr (OutputIsGrey(Out))
+    W::template Put<Stores>(d, grey);
+  else
+    W::template Put<Stores>(d, grey, grey, grey);
+}
+
+// A run of packed pixels: whole steps in registers, the rest with the plain fixed-point code.
+template <class S, Input In, Output Out, class Stores>
+void PackedRun(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels) {
+  using R = typename ReaderFor<S, In>::T;
+  const std::size_t steps = pixels / S::kBytes;
+  const std::uint8_t* sp = s;
+  std::uint8_t* dp = d;
+  for (std::size_t n = 0; n < steps; ++n, sp += R::kSrcBytes, dp += S::kBytes * OutputBytesPerPixel(Out)) {
+    if constexpr (R::kKind == PixelKind::Yuv) {
+      Yuv16<S> half[2];
+      R::Read(sp, half);
+      EmitYuv<S, Out, Stores>(half, dp);
+    } else {
+      EmitGrey<S, Out, Stores>(R::Read(sp), dp);
+    }
+  }
+  ScalarPackedRow<In, Out, FixedFlavour>(s, d, steps * S::kBytes, pixels);
+}
+
+// Level 2: before converting, prefetch (non-temporally) the 4096 source bytes about to be read.
+template <class S, Input In, Output Out, class Stores>
+void PrefetchedPackedRun(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels) {
+  constexpr std::size_t kChunkBytes = 4096;
+  constexpr std::size_t kStepBytes = std::size_t{S::kBytes} * InputBitsPerPixel(In) / 8;
+  constexpr std::size_t kChunkPixels = kChunkBytes / kStepBytes * S::kBytes;
+  const std::size_t src_bytes = pixels * InputBitsPerPixel(In) / 8;
+  std::size_t done = 0;
+  while (done < pixels) {
+    const std::size_t n = pixels - done < kChunkPixels ? pixels - done : kChunkPixels;
+    const std::size_t first = done * InputBitsPerPixel(In) / 8;
+    const std::size_t last = first + kChunkBytes < src_bytes ? first + kChunkBytes : src_bytes;
+    for (std::size_t off = first; off < last; off += 64) _mm_prefetch(reinterpret_cast<const char*>(s + off), _MM_HINT_NTA);
+    PackedRun<S, In, Out, Stores>(s + first, d + done * OutputBytesPerPixel(Out), n);
+    done += n;
+  }
+}
+
+template <class S, Input In, Output Out, class Stores, bool kPrefetch>
+void PackedFrame(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width, std::int32_t height) {
+  if (kPrefetch && !LinesReversed<In, Out>(height))
+    PrefetchedPackedRun<S, In, Out, Stores>(src, dst, std::size_t{width} * LineCount(height));
+  else
+    DrivePackedFrame<In, Out>(src, dst, width, height, PackedRun<S, In, Out, Stores>);
+  Stores::Done();
+  S::Finish();
+}
+
+template <class S, Input In, Output Out, class Stores>
+void PlanarRow(const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* d, std::size_t pixels) {
+  const std::size_t steps = pixels / S::kBytes;
+  Yuv16<S> half[2];
+  for (std::size_t n = 0; n < steps; ++n) {
+    PlanarReader<S, In>::Read(y, u, v, n * S::kBytes, half);
+    EmitYuv<S, Out, Stores>(half, d + n * S::kBytes * OutputBytesPerPixel(Out));
+  }
+  ScalarPlanarRow<In, Out, FixedFlavour>(y, u, v, d, steps * S::kBytes, pixels);
+}
+
+template <class S, Input In, Output Out, class Stores>
+void PlanarFrame(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width, std::int32_t height) {
+  DrivePlanarFrame<In, Out>(src, dst, width, height, PlanarRow<S, In, Out, Stores>);
+  Stores::Done();
+  S::Finish();
+}
+
+// ---- plane copies ------------------------------------------------------------------------------
+
+template <class S, class Stores>
+void Copy64(const std::uint8_t* s, std::uint8_t* d) {
+  constexpr int kRegs = 64 / S::kBytes;
+  typename S::V v[kRegs];
+  for (int i = 0; i < kRegs; ++i) v[i] = S::Load(s + i * S::kBytes);
+  for (int i = 0; i < kRegs; ++i) Stores::template Put<S>(d + i * S::kBytes, v[i]);
+}
+
+// 64-byte blocks through the registers; the bytes after the last block with plain moves.
+template <class S, class Stores>
+void BlockCopy(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes) {
+  const std::size_t blocks = bytes / 64;
+  for (std::size_t n = 0; n < blocks; ++n) Copy64<S, Stores>(s + 64 * n, d + 64 * n);
+  PlainCopy(s + 64 * blocks, d + 64 * blocks, bytes - 64 * blocks);
+}
+
+// 4096-byte chunks, each prefetched before it is copied.
+template <class S, class Stores>
+void ChunkedCopy(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes) {
+  constexpr std::size_t kChunk = 4096;
+  for (std::size_t off = 0; off < bytes; off += kChunk) {
+    const std::size_t n = bytes - off < kChunk ? bytes - off : kChunk;
+    for (std::size_t p = 0; p < n; p += 64) _mm_prefetch(reinterpret_cast<const char*>(s + off + p), _MM_HINT_NTA);
+    BlockCopy<S, Stores>(s + off, d + off, n);
+  }
+}
+
+template <Input In, Output Out, auto kCopy, class Stores, class S>
+void PlaneCopyFrame(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width, std::int32_t height) {
+  DrivePlaneCopy<In, Out>(src, dst, width, height, kCopy);
+  Stores::Done();
+  S::Finish();
+}
+
+}  // namespace prism::simd
