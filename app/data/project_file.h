@@ -41,6 +41,11 @@ ProjectWriteResult WriteProjectFile(TProject& project, const QString& fileName,
 ProjectReadResult ReadProjectFile(TProject& project, const QString& fileName,
                                   const ProjectReadOptions& options, ProgressReporter& progress);
 
+// The same from a device that is open for reading (fileName only names it).
+class QIODevice;
+ProjectReadResult ReadProjectDevice(TProject& project, QIODevice& device, const QString& fileName,
+                                    const ProjectReadOptions& options, ProgressReporter& progress);
+
 // A path longer than 50 characters becomes its first 21, "..." and its last 26.
 QString ShortenPath(const QString& path);
 

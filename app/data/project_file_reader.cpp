@@ -153,8 +153,10 @@ class Reader {
 
 }  // namespace
 
-ProjectReadResult ReadProjectFile(TProject& project, const QString& fileName,
-                                  const ProjectReadOptions& options, ProgressReporter& progress) {
+namespace {
+
+ProjectReadResult Read(TProject& project, QIODevice* device, const QString& fileName,
+                       const ProjectReadOptions& options, ProgressReporter& progress) {
   progress.Begin(QStringLiteral("Loading project ") + ShortenPath(fileName), QString());
   progress.SetPosition(0);
   project.Filename = fileName;
@@ -162,14 +164,27 @@ ProjectReadResult ReadProjectFile(TProject& project, const QString& fileName,
 
   ProjectReadResult result;
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (device == nullptr && file.open(QIODevice::ReadOnly)) device = &file;
+  if (device == nullptr) {
     result.Error = kLoadError;
     result.Detail = QStringLiteral("cannot open the file: %1").arg(file.errorString());
   } else {
-    result = Reader(project, options, progress).Run(file);
+    result = Reader(project, options, progress).Run(*device);
   }
   progress.End();
   project.Filename = fileName;
   if (result.Ok) project.ActiveSeries = project.MOS.empty() ? nullptr : project.MOS.front().get();
   return result;
+}
+
+}  // namespace
+
+ProjectReadResult ReadProjectFile(TProject& project, const QString& fileName,
+                                  const ProjectReadOptions& options, ProgressReporter& progress) {
+  return Read(project, nullptr, fileName, options, progress);
+}
+
+ProjectReadResult ReadProjectDevice(TProject& project, QIODevice& device, const QString& fileName,
+                                    const ProjectReadOptions& options, ProgressReporter& progress) {
+  return Read(project, &device, fileName, options, progress);
 }
