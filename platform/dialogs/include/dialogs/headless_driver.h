@@ -17,13 +17,13 @@ class HeadlessDriver final : public DialogDriver {
     enum class Kind { Select, Click, Scroll, Close, Inspect } kind = Kind::Close;
     int controlId = 0;
     int value = 0;
-    std::function<void(const Window& dialog)> inspect;
+    std::function<void(Window& dialog)> inspect;
   };
   static Action select(int controlId, int index) { return {Action::Kind::Select, controlId, index, {}}; }
   static Action click(int controlId) { return {Action::Kind::Click, controlId, 0, {}}; }
   static Action scroll(int controlId, int position) { return {Action::Kind::Scroll, controlId, position, {}}; }
   static Action close() { return {Action::Kind::Close, 0, 0, {}}; }
-  static Action inspect(std::function<void(const Window& dialog)> look) {
+  static Action inspect(std::function<void(Window& dialog)> look) {
     return {Action::Kind::Inspect, 0, 0, std::move(look)};
   }
 
