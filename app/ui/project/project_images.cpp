@@ -12,19 +12,14 @@ constexpr int kSize = 16;
 using Painter = void (*)(QPainter&);
 
 void PaintRemark(QPainter& p) {
-  // A folded note: reads as "remark" in the Info column and as an empty marker in "Pith".
-  p.setPen(QPen(QColor(110, 110, 110), 1));
-  p.setBrush(QColor(255, 250, 205));
-  QPainterPath note;
-  note.moveTo(3.5, 2.5);
-  note.lineTo(10.5, 2.5);
-  note.lineTo(13.5, 5.5);
-  note.lineTo(13.5, 13.5);
-  note.lineTo(3.5, 13.5);
-  note.closeSubpath();
-  p.drawPath(note);
-  p.drawLine(QPointF(5.5, 7.5), QPointF(11.5, 7.5));
-  p.drawLine(QPointF(5.5, 10.5), QPointF(11.5, 10.5));
+  // A small marker disc: flags a ring remark in "Info" and reads as "no pith" beside the
+  // stem disc of the pith picture.
+  p.setPen(QPen(QColor(150, 150, 150), 1));
+  p.setBrush(QColor(238, 238, 238));
+  p.drawEllipse(QRectF(3.5, 3.5, 9, 9));
+  p.setBrush(QColor(120, 120, 120));
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QRectF(6.5, 6.5, 3, 3));
 }
 
 void PaintCore(QPainter& p, bool earlyLate) {
