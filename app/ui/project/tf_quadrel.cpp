@@ -46,26 +46,22 @@ constexpr int kMeasurementListMinHeight = 175;
 
 TF_Quadrel::TF_Quadrel(TProjectState& state, TMeasuringFlags measuring, UserPrompts& prompts,
                        TF_EditProject& editor, TF_DisplayImage& browser, QWidget* parent)
-    : QDockWidget(QStringLiteral("Project"), parent),
+    : QWidget(parent),
       state_(state),
       measuring_(measuring),
       prompts_(prompts),
       editor_(editor),
       browser_(browser) {
   setObjectName(QStringLiteral("F_Quadrel"));
-  // Floats or docks, never closes.
-  setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  setWindowTitle(QStringLiteral("Project"));
   resize(250, 300);
   BuildTrees();
   BuildMenus();
   browser_.SetSelectionRefresh([this] { VSTMChange(); });
-  connect(this, &QDockWidget::topLevelChanged, this, [this] { RunUpdateDock(); });
 }
 
 void TF_Quadrel::BuildTrees() {
-  auto* content = new QWidget(this);
-  Splitter = new QSplitter(Qt::Vertical, content);
+  Splitter = new QSplitter(Qt::Vertical, this);
   Splitter->setChildrenCollapsible(false);
 
   VSTP = new QTreeView(Splitter);
@@ -107,10 +103,9 @@ void TF_Quadrel::BuildTrees() {
   Splitter->setSizes({kSeriesTreeHeight, kMeasurementListMinHeight});
   Splitter->setStretchFactor(0, 0);
   Splitter->setStretchFactor(1, 1);
-  auto* layout = new QVBoxLayout(content);
+  auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(Splitter);
-  setWidget(content);
 }
 
 void TF_Quadrel::BuildMenus() {
@@ -362,18 +357,19 @@ bool TF_Quadrel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == VSTP->viewport() && type == QEvent::MouseButtonPress) return VSTPMouseDown(mouse);
     if (watched == VSTM->viewport()) return VSTMMouseDown(mouse);
   }
-  return QDockWidget::eventFilter(watched, event);
+  return QWidget::eventFilter(watched, event);
 }
 
+// Also when it floats on its own, the project window stays.
 void TF_Quadrel::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 void TF_Quadrel::showEvent(QShowEvent* event) {
-  QDockWidget::showEvent(event);
+  QWidget::showEvent(event);
   if (!event->spontaneous()) FillVSTM();
 }
 
 void TF_Quadrel::hideEvent(QHideEvent* event) {
-  QDockWidget::hideEvent(event);
+  QWidget::hideEvent(event);
   RunUpdateDock();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The project window ("Project"): the series tree of all open projects (VSTP) over the
-// measurement list of the current series (VSTM). A tool window that floats or docks into the
-// main window and cannot be closed. The trees keep no data: FillVSTP and FillVSTM rebuild them
-// from the records after every change.
-#include <QDockWidget>
+// measurement list of the current series (VSTM). The main window's dock (P_Dock) carries it, so
+// it floats or docks there and cannot be closed. The trees keep no data: FillVSTP and FillVSTM
+// rebuild them from the records after every change.
+#include <QWidget>
 #include <functional>
 
 class QAction;
@@ -28,7 +28,7 @@ struct TMeasuringFlags {
   bool& EarlywoodNext;  // the next early/latewood trigger starts a new ring
 };
 
-class TF_Quadrel : public QDockWidget {
+class TF_Quadrel : public QWidget {
   Q_OBJECT
 
  public:
@@ -39,7 +39,7 @@ class TF_Quadrel : public QDockWidget {
   // fallbacks; null keeps a fallback.
   void SetMainActions(QAction* newSeries, QAction* newELSeries, QAction* closeProject);
   std::function<void()> DrawOverlay;  // redraw the live-view overlay after a new series
-  std::function<void()> UpdateDock;   // resize the main window's dock panel
+  std::function<void()> UpdateDock;   // resize the main window's dock panel when hidden
 
   void FillVSTP();
   void FillVSTM();

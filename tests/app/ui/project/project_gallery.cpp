@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
@@ -143,14 +144,17 @@ int main(int argc, char** argv) {
   TF_DisplayImage browser(state, prompts);
   TF_Quadrel window(state, {densityMode, earlywoodNext}, prompts, editor, browser);
 
-  // Floating.
-  window.setFloating(true);
-  window.setGeometry(60, 60, 330, 560);
-  window.show();
+  // Floating, carried by a dock the way the main window carries it.
+  QDockWidget dock(QStringLiteral("Project"));
+  dock.setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  dock.setWidget(&window);
+  dock.setFloating(true);
+  dock.setGeometry(60, 60, 330, 560);
+  dock.show();
   window.FillVSTM();
   window.VSTM->scrollTo(window.VSTMModel->index(26, 0), QAbstractItemView::PositionAtCenter);
   Settle();
-  Save(&window, out + "/project-window-floating.png");
+  Save(&dock, out + "/project-window-floating.png");
 
   // The species editor dropped down on the second series.
   const QModelIndex species = window.VSTPModel->IndexOfSeries(project.MOS[1].get(), TSeriesTreeModel::ColSpecies);
@@ -159,8 +163,8 @@ int main(int argc, char** argv) {
   Settle();
   QApplication::processEvents();
   {
-    QRect area = window.frameGeometry().united(QRect(window.x(), window.y(), 420, 700));
-    QPixmap shot = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    QRect area = dock.frameGeometry().united(QRect(dock.x(), dock.y(), 420, 700));
+    QPixmap shot = dock.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     shot.save(out + "/project-window-species-editor.png");
     std::printf("%s\n", qPrintable(out + "/project-window-species-editor.png"));
   }
@@ -176,11 +180,11 @@ int main(int argc, char** argv) {
   video->setAlignment(Qt::AlignCenter);
   video->setStyleSheet(QStringLiteral("background: black"));
   host.setCentralWidget(video);
-  host.addDockWidget(Qt::LeftDockWidgetArea, &window);
-  window.setFloating(false);
+  host.addDockWidget(Qt::LeftDockWidgetArea, &dock);
+  dock.setFloating(false);
   host.setGeometry(20, 20, 1100, 620);
   host.show();
-  host.resizeDocks({&window}, {330}, Qt::Horizontal);
+  host.resizeDocks({&dock}, {330}, Qt::Horizontal);
   window.FillVSTM();
   Settle();
   Save(&host, out + "/project-window-docked.png");
@@ -203,7 +207,8 @@ int main(int argc, char** argv) {
   Settle();
   Save(&editor, out + "/project-editor.png");
   editor.hide();
-  host.removeDockWidget(&window);
-  window.setParent(nullptr);  // the host must not delete a window it does not own
+  host.removeDockWidget(&dock);
+  dock.setParent(nullptr);  // the host must not delete a dock it does not own
+  window.setParent(nullptr);
   return 0;
 }

@@ -622,7 +622,6 @@ TEST_F(ProjectWindowTest, CannotBeClosed) {
   ShowWindow();
   EXPECT_FALSE(window.close());
   EXPECT_TRUE(window.isVisible());
-  EXPECT_FALSE(window.features() & QDockWidget::DockWidgetClosable);
 }
 
 }  // namespace
