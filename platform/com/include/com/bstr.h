@@ -1,0 +1,15 @@
+#pragma once
+// BSTR: a length-prefixed UTF-16 string that crosses interface boundaries (statistics names).
+#include <cstddef>
+
+#include "com/types.h"
+
+using OLECHAR = char16_t;
+using BSTR = OLECHAR*;
+using LPCWSTR = const char16_t*;
+using LPWSTR = char16_t*;
+
+BSTR SysAllocString(const OLECHAR* text);
+BSTR SysAllocStringLen(const OLECHAR* text, unsigned length);
+void SysFreeString(BSTR text);
+unsigned SysStringLen(BSTR text);
