@@ -119,3 +119,5 @@ struct PcScanCode {
   bool extended = false;
 };
 PcScanCode PcScanCodeForQtKey(int qtKey);
+// The same for a key of the numeric keypad (Qt reports those with the keypad modifier).
+PcScanCode PcScanCodeForKeypadKey(int qtKey, PcScanCode mainBlock);

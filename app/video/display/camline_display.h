@@ -1,0 +1,30 @@
+#pragma once
+// The visible part of the camera control: shows its frames (overlay included) at the display
+// zoom and reports mouse presses and moves in display coordinates, with the control's button
+// and shift codes. Placed on the main window's client area.
+#include <QWidget>
+
+#include "app/video/camline_control.h"
+
+class TCamlineDisplay : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TCamlineDisplay(TCamlineControl& control, QWidget* parent = nullptr);
+
+  // The zoom the frames are drawn at: 1.0 while the display default is on.
+  double EffectiveZoom() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  TCamlineControl& control_;
+};
+
+// The control's codes for Qt's mouse buttons and keyboard modifiers.
+int CamlineButtonCode(Qt::MouseButton button);
+int CamlineButtonsHeld(Qt::MouseButtons buttons);
+int CamlineShiftCode(Qt::KeyboardModifiers modifiers);
