@@ -67,7 +67,8 @@ void ExpectSameRecords(const TProject& a, const TProject& b, bool measurementPic
 TEST_F(ProjectFile, WrittenProjectReadsBackEqualInEveryStoredField) {
   auto project = MakeProject({3, 0, 2}, /*pictures=*/true);
   project->Description = QString::fromUtf8("Oak & <beech> \"quoted\"\r\nsecond line \xC3\xA4\xE2\x82\xAC");
-  project->Image = MakePicture(32, 24, 40);
+  project->Image = NoisyPicture(320, 240);
+  ASSERT_GT(project->Image.JpegStream().size(), 100000u);
   project->Changed = true;
   TMeasurementObject& ew = *project->MOS[2];
   ew.Density = true;

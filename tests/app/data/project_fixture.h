@@ -39,6 +39,19 @@ inline TJpegPicture MakePicture(int width, int height, uint8_t shade, int qualit
   return picture;
 }
 
+// A picture whose stream is far larger than any reader buffer (noise does not compress).
+inline TJpegPicture NoisyPicture(int width, int height) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(width * height * 3));
+  uint32_t state = 12345;
+  for (auto& byte : rgb) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<uint8_t>(state >> 24);
+  }
+  TJpegPicture picture(95);
+  picture.EncodeRgb(width, height, rgb);
+  return picture;
+}
+
 // Series with the given ring counts; widths i + 0.25 (ring-width) or EW/LW (early/latewood).
 inline std::unique_ptr<TProject> MakeProject(std::initializer_list<int> rings, bool pictures) {
   auto project = std::make_unique<TProject>();
