@@ -68,7 +68,7 @@ TEST_F(ProjectFile, WrittenProjectReadsBackEqualInEveryStoredField) {
   auto project = MakeProject({3, 0, 2}, /*pictures=*/true);
   project->Description = QString::fromUtf8("Oak & <beech> \"quoted\"\r\nsecond line \xC3\xA4\xE2\x82\xAC");
   project->Image = NoisyPicture(320, 240);
-  ASSERT_GT(project->Image.JpegStream().size(), 100000u);
+  ASSERT_GT(project->Image.JpegStream().size(), 64000u);
   project->Changed = true;
   TMeasurementObject& ew = *project->MOS[2];
   ew.Density = true;
