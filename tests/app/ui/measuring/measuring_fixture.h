@@ -54,6 +54,7 @@ class MeasuringFixture : public ::testing::Test {
     if (!projects.CurrentProject) projects.AddProject(std::make_unique<TProject>());
     TProject& p = *projects.CurrentProject;
     TMeasurementObject& s = p.AddSeries(std::make_unique<TMeasurementObject>(&p));
+    s.Density = density;
     projects.ActivateSeries(&s);
     state.DensityMode = density;
     return s;

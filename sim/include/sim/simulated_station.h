@@ -1,0 +1,34 @@
+#pragma once
+// The whole simulated station that `xylomet --simulate` runs against: a synthetic sample on a
+// table with a version-3 Quadrel box plugged into the simulated bus, the legacy-driver layer of
+// the simulation, and a renderer of the wood under the stage for the simulated camera.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "sim/measuring_table.h"
+#include "sim/quadrel_boxes.h"
+#include "sim/simulated_legacy_driver.h"
+
+class SimulatedStation {
+ public:
+  static constexpr double kPixelsPerMm = 120.0;
+
+  SimulatedStation(int encoderResolution, int spindleHubMm, uint32_t sampleSeed = 2026,
+                   int ringCount = 80);
+
+  SimulatedMeasuringTable& Table() { return table_; }
+  SimulatedQuadrelV3Box& Box() { return box_; }
+  LegacyUsbDriver& LegacyDriver() { return legacyDriver_; }
+  // Where the simulated IO library lies beside the program.
+  static std::string IoLibraryFolder(const std::string& programDir) { return programDir + "/sim"; }
+
+  // The wood under the stage, the stage position at the image's centre column; rings run
+  // across the picture. 24-bit RGB rows `stride` bytes apart.
+  void RenderSample(int width, int height, uint8_t* rgb, std::ptrdiff_t stride) const;
+
+ private:
+  SimulatedMeasuringTable table_;
+  SimulatedQuadrelV3Box box_;
+  SimulatedLegacyUsbDriver legacyDriver_;
+};
