@@ -11,17 +11,26 @@
 
 namespace {
 
-std::uint8_t Clamp8(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+inline std::uint8_t Clamp8(int v) {
+  return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
 
 bool DecodePacked(PixelLayout layout, const std::uint8_t* data, std::size_t used, int width,
                   int height, int bytesPerLine, QImage& out) {
+  if (layout == PixelLayout::MJPEG) return false;
   const int bpp = (layout == PixelLayout::GREY) ? 1 : (layout == PixelLayout::YUYV ||
                                                         layout == PixelLayout::UYVY) ? 2 : 3;
   const int stride = std::max(bytesPerLine, width * bpp);
   if (used < static_cast<std::size_t>(stride) * static_cast<std::size_t>(height - 1) +
                  static_cast<std::size_t>(width * bpp))
     return false;
-  QImage frame(width, height, QImage::Format_RGB888);
+  // A frame nobody else holds any more is decoded into again instead of allocating anew.
+  QImage frame;
+  if (out.size() == QSize(width, height) && out.format() == QImage::Format_RGB888 &&
+      out.isDetached())
+    frame = std::move(out);
+  else
+    frame = QImage(width, height, QImage::Format_RGB888);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* src = data + static_cast<std::ptrdiff_t>(y) * stride;
     std::uint8_t* dst = frame.scanLine(y);
@@ -32,8 +41,17 @@ bool DecodePacked(PixelLayout layout, const std::uint8_t* data, std::size_t used
         const int co = 1 - yo;                               // offset of the first chroma byte
         for (int x = 0; x + 1 < width; x += 2) {
           const std::uint8_t* p = src + 2 * x;
-          YuvToRgb(p[yo], p[co], p[co + 2], dst + 3 * x);
-          YuvToRgb(p[yo + 2], p[co], p[co + 2], dst + 3 * x + 3);
+          // The chroma terms are shared by both pixels of the pair.
+          const int d = p[co] - 128;
+          const int e = p[co + 2] - 128;
+          const int r = 409 * e, g = -100 * d - 208 * e, b = 516 * d;
+          std::uint8_t* q = dst + 3 * x;
+          for (int i = 0; i < 2; ++i, q += 3) {
+            const int c = 298 * (p[yo + 2 * i] - 16) + 128;
+            q[0] = Clamp8((c + r) >> 8);
+            q[1] = Clamp8((c + g) >> 8);
+            q[2] = Clamp8((c + b) >> 8);
+          }
         }
         if (width % 2) {
           const std::uint8_t* p = src + 2 * (width - 1);
@@ -55,7 +73,7 @@ bool DecodePacked(PixelLayout layout, const std::uint8_t* data, std::size_t used
         }
         break;
       case PixelLayout::MJPEG:
-        return false;
+        break;
     }
   }
   out = std::move(frame);
