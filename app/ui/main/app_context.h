@@ -18,4 +18,5 @@ struct AppContext {
   QString ProgramDir;             // folder of the program file (libraries, manual)
   QString CommandLineProject;     // first command-line argument, empty when none
   bool Simulate = false;          // --simulate: run against the simulated measuring table
+  bool StartingUp = false;        // true only while the main window's first showing runs
 };

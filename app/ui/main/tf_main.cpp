@@ -1,0 +1,508 @@
+#include "app/ui/main/tf_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLCDNumber>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/data/project_state.h"
+#include "app/settings/settings.h"
+#include "app/ui/common/user_prompts.h"
+#include "app/ui/main/app_context.h"
+#include "app/ui/main/instrument_art.h"
+#include "app/ui/main/motor_link.h"
+#include "app/ui/main/motor_state.h"
+#include "app/ui/main/tf_keypad.h"
+#include "app/ui/main/video_area.h"
+#include "app/devices/key_hook_client.h"
+#include "app/video/camline_control.h"
+
+namespace {
+
+QLCDNumber* MakeLcd(int digits, const QString& hint, int width) {
+  auto* lcd = new QLCDNumber(digits);
+  lcd->setSegmentStyle(QLCDNumber::Flat);
+  lcd->setFrameShape(QFrame::Panel);
+  lcd->setFrameShadow(QFrame::Sunken);
+  lcd->setAutoFillBackground(true);
+  QPalette pal = lcd->palette();
+  pal.setColor(QPalette::Window, QColor(0xE4, 0xE8, 0xD8));
+  pal.setColor(QPalette::WindowText, Qt::black);
+  lcd->setPalette(pal);
+  lcd->setToolTip(hint);
+  lcd->setFixedSize(width, 24);
+  lcd->display(0);
+  return lcd;
+}
+
+void SetLcdColour(QLCDNumber* lcd, const QColor& colour) {
+  QPalette pal = lcd->palette();
+  pal.setColor(QPalette::WindowText, colour);
+  lcd->setPalette(pal);
+}
+
+QLabel* SmallCaption(const QString& text) {
+  auto* label = new QLabel(text);
+  QFont f = label->font();
+  f.setPointSizeF(f.pointSizeF() * 0.8);
+  label->setFont(f);
+  return label;
+}
+
+// A caption over a display, as the panel shows "Ring#" over the ring counter.
+QWidget* Captioned(const QString& caption, QWidget* display) {
+  auto* box = new QWidget;
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(SmallCaption(caption));
+  column->addWidget(display);
+  return box;
+}
+
+QLabel* Light(const QColor& colour, bool lit, const QString& hint) {
+  auto* label = new QLabel;
+  label->setPixmap(LightPixmap(colour, lit));
+  label->setToolTip(hint);
+  label->setFixedSize(16, 16);
+  return label;
+}
+
+// Two pictures at the same place, as the panel's on/off image pairs.
+QWidget* Overlaid(QLabel* on, QLabel* off) {
+  auto* holder = new QWidget;
+  holder->setFixedSize(16, 16);
+  auto* stack = new QStackedLayout(holder);
+  stack->setStackingMode(QStackedLayout::StackAll);
+  stack->addWidget(on);
+  stack->addWidget(off);
+  return holder;
+}
+
+QToolButton* PanelButton(const QPixmap& face, const QString& hint, bool checkable) {
+  auto* b = new QToolButton;
+  b->setIcon(QIcon(face));
+  b->setIconSize(face.size());
+  b->setToolTip(hint);
+  b->setCheckable(checkable);
+  b->setAutoRaise(true);
+  b->setFixedSize(26, 26);
+  return b;
+}
+
+QLabel* PhaseLabel(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setFrameShape(QFrame::Panel);
+  label->setFrameShadow(QFrame::Sunken);
+  label->setAlignment(Qt::AlignCenter);
+  label->setFixedHeight(20);
+  QFont f = label->font();
+  f.setBold(true);
+  label->setFont(f);
+  return label;
+}
+
+}  // namespace
+
+TF_Main::TF_Main(AppContext& context, std::unique_ptr<CameraBackend> camera,
+                 std::unique_ptr<TKeyHookClient> keyHook, QWidget* parent)
+    : QMainWindow(parent),
+      ctx_(context),
+      IC_(std::make_unique<TCamlineControl>(std::move(camera))),
+      keyHook_(std::move(keyHook)),
+      HL_(context.SettingsStore) {
+  setObjectName(QStringLiteral("F_Main"));
+  setWindowTitle(QStringLiteral("XYLOMET"));
+  resize(650, 490);
+  CreateActions();
+  CreateMenus();
+  CreateStatusPanel();
+  CreateVideoArea();
+  CreateDock();
+
+  T_GetValues.setInterval(300);
+  connect(&T_GetValues, &QTimer::timeout, this, [this] { T_GetValuesTimer(); });
+  T_Velmor.setInterval(100);
+  connect(&T_Velmor, &QTimer::timeout, this, [this] {
+    T_Velmor.stop();
+    if (MotorPresent()) motorLink_->MotionTimer(ctx_.Motors);
+    T_Velmor.start();
+  });
+
+  qApp->installEventFilter(this);
+  UpdateControls();
+  AMUpdate();
+}
+
+TF_Main::~TF_Main() { qApp->removeEventFilter(this); }
+
+void TF_Main::AttachWindows(const Windows& windows) {
+  windows_ = windows;
+  if (windows_.Quadrel) {
+    P_Dock->setWidget(windows_.Quadrel);
+    P_Dock->setWindowTitle(windows_.Quadrel->windowTitle());
+  }
+  if (windows_.Keypad) {
+    connect(A_Keypad, &QAction::toggled, this, [this](bool on) {
+      // Ticking shows the keypad; the keypad's own close button hides it.
+      if (on && !windows_.Keypad->isVisible()) A_KeypadExecute();
+    });
+  }
+}
+
+QAction* TF_Main::MakeAction(QAction*& slot, const char* name, const QString& caption,
+                             void (TF_Main::*handler)()) {
+  slot = new QAction(caption, this);
+  slot->setObjectName(QString::fromLatin1(name));
+  if (handler == nullptr) return slot;  // handled by the window that shows the action
+  connect(slot, &QAction::triggered, this, [this, handler] {
+    // Errors inside a command reach the user in the error box; the program goes on.
+    try {
+      (this->*handler)();
+    } catch (const std::exception& e) {
+      ctx_.Prompts.ShowError(QString::fromStdString(e.what()));
+    }
+    AMUpdate();
+  });
+  return slot;
+}
+
+void TF_Main::CreateActions() {
+  MakeAction(A_NewProject, "A_NewProject", QStringLiteral("&New Project"), &TF_Main::A_NewProjectExecute);
+  MakeAction(A_LoadProject, "A_LoadProject", QStringLiteral("&Load Project"), &TF_Main::A_LoadProjectExecute);
+  MakeAction(A_SaveProject, "A_SaveProject", QStringLiteral("&Save Project"), &TF_Main::A_SaveProjectExecute);
+  MakeAction(A_CloseProject, "A_CloseProject", QStringLiteral("&Close project"), &TF_Main::A_CloseProjectExecute);
+  MakeAction(A_Export, "A_Export", QStringLiteral("&Export project data"), &TF_Main::A_ExportExecute);
+  MakeAction(A_Quit, "A_Quit", QStringLiteral("&Quit"), &TF_Main::A_QuitExecute);
+  MakeAction(A_ResetValue, "A_ResetValue", QStringLiteral("Reset value to zero"), &TF_Main::A_ResetValueExecute);
+  MakeAction(A_GrabImage, "A_GrabImage", QStringLiteral("&Grab Image"), &TF_Main::A_GrabImageExecute);
+  MakeAction(A_StartVideo, "A_StartVideo", QStringLiteral("&Start Video"), &TF_Main::A_StartVideoExecute);
+  MakeAction(A_StopVideo, "A_StopVideo", QStringLiteral("S&top Video"), &TF_Main::A_StopVideoExecute);
+  MakeAction(A_Setup, "A_Setup", QStringLiteral("&Setup"), &TF_Main::A_SetupExecute);
+  MakeAction(A_Keypad, "A_Keypad", QStringLiteral("&Keypad"), &TF_Main::A_KeypadExecute);
+  MakeAction(A_FullScreen, "A_FullScreen", QStringLiteral("&FullScreen"), &TF_Main::A_FullScreenExecute);
+  MakeAction(A_DisplayImage, "A_DisplayImage", QStringLiteral("&Image browser"), &TF_Main::A_DisplayImageExecute);
+  MakeAction(A_Manual, "A_Manual", QStringLiteral("&Read Manual"), &TF_Main::A_ManualExecute);
+  MakeAction(A_About, "A_About", QStringLiteral("&About"), &TF_Main::A_AboutExecute);
+  // The project window puts these two into its own menu.
+  MakeAction(A_NewSeries, "A_NewSeries", QStringLiteral("New series"), nullptr);
+  MakeAction(A_NewELSeries, "A_NewELSeries", QStringLiteral("New Early/Latewood series"), nullptr);
+
+  A_ResetValue->setShortcut(Qt::Key_F1);
+  A_ResetValue->setShortcutContext(Qt::ApplicationShortcut);
+  addAction(A_ResetValue);  // no menu shows it; the shortcut works all the same
+  A_GrabImage->setShortcut(Qt::Key_F5);
+  A_Keypad->setCheckable(true);
+}
+
+void TF_Main::CreateMenus() {
+  M_File = menuBar()->addMenu(QStringLiteral("&File"));
+  M_File->setObjectName(QStringLiteral("M_File"));
+  M_File->addAction(A_NewProject);
+  M_File->addAction(A_LoadProject);
+  M_File->addAction(A_SaveProject);
+  M_File->addAction(A_CloseProject);
+  M_File->addAction(A_Export);
+  M_File->addSeparator();
+  M_File->addAction(A_Quit);
+
+  M_Video = menuBar()->addMenu(QStringLiteral("&Video"));
+  M_Video->addAction(A_GrabImage);
+  M_Video->addSeparator();
+  M_Video->addAction(A_StartVideo);
+  M_Video->addAction(A_StopVideo);
+
+  menuBar()->addAction(A_Setup);
+
+  M_Windows = menuBar()->addMenu(QStringLiteral("&Windows"));
+  M_Windows->addAction(A_Keypad);
+  M_Windows->addAction(A_FullScreen);
+  M_Windows->addAction(A_DisplayImage);
+
+  M_Help = menuBar()->addMenu(QStringLiteral("&Help"));
+  M_Help->addAction(A_Manual);
+  M_Help->addAction(A_About);
+
+  // Enabling runs whenever a menu is about to show, besides the status timer and each command.
+  for (QMenu* menu : {M_File, M_Video, M_Windows, M_Help}) {
+    connect(menu, &QMenu::aboutToShow, this, [this] { AMUpdate(); });
+  }
+}
+
+void TF_Main::CreateStatusPanel() {
+  P_Top = new QWidget;
+  P_Top->setObjectName(QStringLiteral("P_Top"));
+  P_Top->setFixedHeight(42);
+  // Like a panel that clips its controls: it never forces the window wider than the user makes it.
+  P_Top->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  P_Top->setAutoFillBackground(true);
+  QPalette pal = P_Top->palette();
+  pal.setColor(QPalette::Window, kPanelColour);
+  P_Top->setPalette(pal);
+  auto* row = new QHBoxLayout(P_Top);
+  row->setContentsMargins(6, 1, 6, 2);
+  row->setSpacing(5);
+
+  LCD_Ring = MakeLcd(4, QStringLiteral("Actual ring number"), 52);
+  row->addWidget(Captioned(QStringLiteral("Ring#"), LCD_Ring));
+  LCD_Value = MakeLcd(6, QStringLiteral("Double click to preset value"), 84);
+  row->addWidget(Captioned(QStringLiteral("Value"), LCD_Value));
+
+  const QString directionHint = QStringLiteral("Change direction of measuring");
+  SB_Left = PanelButton(ArrowPixmap(true, 14), directionHint, true);
+  SB_Right = PanelButton(ArrowPixmap(false, 14), directionHint, true);
+  SB_Left->setObjectName(QStringLiteral("SB_Left"));
+  SB_Right->setObjectName(QStringLiteral("SB_Right"));
+  // One group in which both may be up: pressing one releases the other.
+  connect(SB_Left, &QToolButton::toggled, this, [this](bool down) { if (down) SB_Right->setChecked(false); });
+  connect(SB_Right, &QToolButton::toggled, this, [this](bool down) { if (down) SB_Left->setChecked(false); });
+  row->addWidget(SB_Left);
+  row->addWidget(SB_Right);
+
+  L_EW = PhaseLabel(QStringLiteral(" EW "));
+  L_LW = PhaseLabel(QStringLiteral(" LW "));
+  row->addWidget(L_EW);
+  row->addWidget(L_LW);
+
+  I_On = Light(QColor(40, 200, 40), true, QStringLiteral("USBQuadrel connected"));
+  I_Off = Light(QColor(40, 200, 40), false, QString());
+  row->addWidget(Overlaid(I_On, I_Off));
+  I_COn = Light(QColor(40, 120, 230), true, QStringLiteral("Digital video camera connected"));
+  I_COff = Light(QColor(40, 120, 230), false, QString());
+  row->addWidget(Overlaid(I_COn, I_COff));
+  I_MotorOn = Light(QColor(240, 170, 20), true, QStringLiteral("Velmor connected"));
+  row->addWidget(I_MotorOn);
+  I_Off->hide();
+  I_On->hide();
+  I_Off->show();
+  I_COn->hide();
+
+  row->addStretch(1);
+  const struct {
+    QGroupBox*& box;
+    QToolButton*& power;
+    QLCDNumber*& speed;
+    const char* title;
+    const char* boxName;
+    int channel;
+  } channels[] = {{GB_XAxis, E0, LCD_C0, "Motor 1 ", "GB_XAxis", 0},
+                  {GB_YAxis, E1, LCD_C1, "Motor 2 ", "GB_YAxis", 1},
+                  {GB_ZAxis, E2, LCD_C2, "Motor 3 ", "GB_ZAxis", 2}};
+  for (const auto& c : channels) {
+    c.box = new QGroupBox(QString::fromLatin1(c.title));
+    c.box->setObjectName(QString::fromLatin1(c.boxName));
+    auto* inner = new QHBoxLayout(c.box);
+    inner->setContentsMargins(3, 0, 3, 1);
+    inner->setSpacing(3);
+    c.power = new QToolButton;
+    c.power->setObjectName(QStringLiteral("E%1").arg(c.channel));
+    c.power->setCheckable(true);
+    c.power->setText(QStringLiteral("Off"));
+    c.power->setToolTip(QStringLiteral("Motor power channel %1 on/off").arg(c.channel + 1));
+    c.power->setFixedSize(30, 20);
+    c.speed = MakeLcd(3, QStringLiteral("Click to change speed"), 38);
+    c.speed->setFixedHeight(20);
+    inner->addWidget(c.power);
+    inner->addWidget(c.speed);
+    row->addWidget(c.box);
+  }
+
+  SB_AllMotors = PanelButton(PowerPixmap(), QStringLiteral("Switch motor power on/off"), false);
+  SB_Panic = PanelButton(PanicPixmap(), QStringLiteral("Reset motor controller"), false);
+  SB_Active = PanelButton(KeyboardPixmap(), QStringLiteral(" Activate/Deactivate keyboard control"), true);
+  SB_Panic->setObjectName(QStringLiteral("SB_Panic"));
+  SB_Active->setObjectName(QStringLiteral("SB_Active"));
+  SB_Active->setChecked(true);  // keyboard control is on at start
+  row->addWidget(SB_AllMotors);
+  row->addWidget(SB_Panic);
+  row->addWidget(SB_Active);
+  connect(SB_Panic, &QToolButton::clicked, this, [this] {
+    try {
+      SB_PanicClick();
+    } catch (const std::exception& e) {
+      ctx_.Prompts.ShowError(QString::fromStdString(e.what()));
+    }
+  });
+
+  E_Focus = new QLineEdit(P_Top);
+  E_Focus->setFixedSize(1, 1);
+  E_Focus->move(-10, -10);  // present for the focus, never seen
+}
+
+void TF_Main::CreateVideoArea() {
+  auto* central = new QWidget;
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(P_Top);
+  P_Video = new TVideoArea(*IC_);
+  P_Video->setContextMenuPolicy(Qt::CustomContextMenu);
+  PM_Video = new QMenu(this);
+  PM_Video->addAction(QStringLiteral("&Zoom"));
+  PM_Video->addSeparator();
+  PM_Video->addAction(A_Setup);
+  connect(P_Video, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PM_Video->popup(P_Video->mapToGlobal(at)); });
+  column->addWidget(P_Video, 1);
+  setCentralWidget(central);
+}
+
+void TF_Main::CreateDock() {
+  P_Dock = new QDockWidget(QStringLiteral("Project"), this);
+  P_Dock->setObjectName(QStringLiteral("P_Dock"));
+  P_Dock->setAllowedAreas(Qt::LeftDockWidgetArea);
+  P_Dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+                      QDockWidget::DockWidgetClosable);
+  addDockWidget(Qt::LeftDockWidgetArea, P_Dock);
+  P_Dock->hide();
+  connect(P_Dock, &QDockWidget::topLevelChanged, this, [this] { UpdateDock(); });
+  connect(P_Dock, &QDockWidget::visibilityChanged, this, [this] { UpdateDock(); });
+}
+
+bool TF_Main::MotorPresent() const { return motorLink_ != nullptr && motorLink_->Present(); }
+
+void TF_Main::UpdateDock() {
+  // The dock follows its window's width; Qt removes an empty or floating dock from the layout.
+  if (P_Dock->widget() == nullptr || P_Dock->isFloating() || !P_Dock->isVisible()) return;
+  const int width = std::max(P_Dock->widget()->width(), 2);
+  resizeDocks({P_Dock}, {width}, Qt::Horizontal);
+}
+
+void TF_Main::AMUpdate() {
+  const TProject* current = ctx_.Projects.CurrentProject;
+  A_GrabImage->setEnabled(IC_->LiveVideoRunning());
+  for (QAction* a : {A_SaveProject, A_NewSeries, A_NewELSeries, A_CloseProject}) {
+    a->setEnabled(current != nullptr);
+  }
+  A_Export->setEnabled(current != nullptr && !current->MOS.empty());
+  const bool keypadShown = windows_.Keypad != nullptr && windows_.Keypad->isVisible();
+  if (A_Keypad->isChecked() != keypadShown) {
+    const QSignalBlocker quiet(A_Keypad);
+    A_Keypad->setChecked(keypadShown);
+  }
+}
+
+void TF_Main::SetChannelButton(int channel, bool present) {
+  QToolButton* button = channel == 0 ? E0 : channel == 1 ? E1 : E2;
+  QPalette pal = button->palette();
+  if (ctx_.Motors.MotorPower[channel]) {
+    button->setText(QStringLiteral("On"));
+    pal.setColor(QPalette::ButtonText, QColor(255, 0, 0));
+  } else {
+    button->setText(QStringLiteral("Off"));
+    pal.setColor(QPalette::ButtonText, present ? QColor(Qt::black) : kSilver);
+    if (channel == 0) button->setChecked(false);
+  }
+  button->setPalette(pal);
+}
+
+void TF_Main::UpdateControls() {
+  TMotorState& m = ctx_.Motors;
+  LCD_C0->display(m.Speed0);
+  LCD_C1->display(m.Speed1);
+  LCD_C2->display(m.Speed2);
+  const bool present = MotorPresent();
+  if (DoHalt) {
+    for (QWidget* w : {static_cast<QWidget*>(SB_Active), static_cast<QWidget*>(SB_Panic),
+                       static_cast<QWidget*>(E0), static_cast<QWidget*>(E1),
+                       static_cast<QWidget*>(E2)}) {
+      w->setEnabled(false);
+    }
+  } else {
+    SB_Panic->setEnabled(present);
+  }
+  I_MotorOn->setVisible(present);
+  for (QGroupBox* box : {GB_XAxis, GB_YAxis, GB_ZAxis}) box->setEnabled(present);
+  SB_AllMotors->setEnabled(present);
+  for (QLCDNumber* lcd : {LCD_C0, LCD_C1, LCD_C2}) {
+    SetLcdColour(lcd, present ? QColor(Qt::black) : kSilver);
+  }
+  if (!present) {
+    for (int ch = 0; ch < 3; ++ch) m.StopChannel(ch);
+    for (QToolButton* b : {E0, E1, E2}) b->setChecked(false);
+  }
+  for (int ch = 0; ch < 3; ++ch) SetChannelButton(ch, present);
+}
+
+void TF_Main::SetController() {
+  if (MotorPresent()) motorLink_->SetController(ctx_.Motors);
+}
+
+void TF_Main::SB_PanicClick() {
+  for (int ch = 0; ch < 3; ++ch) ctx_.Motors.StopChannel(ch);
+  for (QToolButton* b : {E0, E1, E2}) b->setChecked(false);
+  SetController();
+  if (MotorPresent()) motorLink_->ResetSpeedGenerator();
+}
+
+void TF_Main::KeyHookCallBack(std::uint32_t keyData) { emit KeyHookEvent(keyData); }
+
+void TF_Main::T_GetValuesTimer() {
+  T_GetValues.stop();
+  try {
+    if (++ZoomTimer > 10) ZoomTimer = 0;  // the zoom panel arrives with the live view
+    const bool live = IC_->LiveVideoRunning();
+    I_COff->setVisible(!live);
+    I_COn->setVisible(live);
+    emit StatusTick();
+    AMUpdate();
+    QCoreApplication::processEvents();
+  } catch (...) {
+    T_GetValues.start();
+    throw;
+  }
+  T_GetValues.start();
+}
+
+bool TF_Main::ApplicationEvents1Message(QObject*, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Control) return true;  // Ctrl reaches no control
+  if (key->key() == Qt::Key_F9) {
+    // F9 grabs even while the Grab Image action is disabled.
+    try {
+      A_GrabImageExecute();
+    } catch (const std::exception& e) {
+      ctx_.Prompts.ShowError(QString::fromStdString(e.what()));
+    }
+    return true;
+  }
+  return false;
+}
+
+bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
+  if (ApplicationEvents1Message(watched, event)) return true;
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TF_Main::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (firstShowDone_) return;
+  firstShowDone_ = true;
+  FormShow();
+}
+
+void TF_Main::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  FormClose();
+  event->accept();
+}

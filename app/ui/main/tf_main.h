@@ -1,0 +1,230 @@
+#pragma once
+// The main window: status panel, menu bar, live video area and the dock for the project
+// window. It runs the start-up sequence on its first showing, owns the project commands and
+// the recent-projects menu, enables its actions, filters keys and runs the close sequence.
+#include <QMainWindow>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/ui/main/recent_files.h"
+
+struct AppContext;
+class MotorControllerLink;
+class QAction;
+class QDockWidget;
+class QGroupBox;
+class QLabel;
+class QLCDNumber;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class TCamlineControl;
+class TKeyHookClient;
+class TProject;
+class TF_Export;
+class TF_Keypad;
+class TF_Progress;
+class TF_Setup;
+class TF_Splash;
+
+class TF_Main : public QMainWindow {
+  Q_OBJECT
+ public:
+  static constexpr const char* kVersion = "2.30";
+
+  // `camera` is the camera control's source of video (V4L2 or the simulated camera);
+  // `keyHook` loads the key-hook library at the first showing.
+  TF_Main(AppContext& context, std::unique_ptr<class CameraBackend> camera,
+          std::unique_ptr<TKeyHookClient> keyHook, QWidget* parent = nullptr);
+  ~TF_Main() override;
+
+  // The windows that main creates after this one.
+  struct Windows {
+    TF_Setup* Setup = nullptr;
+    TF_Splash* Splash = nullptr;
+    QWidget* Quadrel = nullptr;  // the project window, docked into P_Dock
+    TF_Keypad* Keypad = nullptr;
+    TF_Export* Export = nullptr;
+    TF_Progress* Progress = nullptr;
+  };
+  void AttachWindows(const Windows& windows);
+  const Windows& AttachedWindows() const { return windows_; }
+
+  // What the main window asks of the project window and the project editor.
+  struct ProjectWindowHooks {
+    std::function<void()> FillVSTP;           // rebuild the series tree
+    std::function<void()> FillVSTM;           // rebuild the measurement tree
+    std::function<void()> RepaintSeriesTree;  // redraw (changed marks)
+    // The project of the first selected node of the series tree (its own project for a
+    // series node), null when nothing is selected.
+    std::function<TProject*()> SelectedProject;
+    // Shows the project editor for a new project; false when cancelled. `createSeries`
+    // tells whether the editor's "Create Series" box is ticked.
+    std::function<bool(TProject& project, bool& createSeries)> EditNewProject;
+    std::function<void()> NewRingWidthSeries;  // the new-series command of the project window
+    std::function<void()> ShowImageBrowser;
+  };
+  void SetProjectWindowHooks(ProjectWindowHooks hooks) { hooks_ = std::move(hooks); }
+
+  // Null: no motor controller connected.
+  void SetMotorLink(MotorControllerLink* link) { motorLink_ = link; }
+  bool MotorPresent() const;
+
+  TCamlineControl& IC() { return *IC_; }
+  TRecentFiles& HL() { return HL_; }
+  AppContext& Context() { return ctx_; }
+
+  // --- start-up and close; the window events call these
+  void FormShow();
+  bool FormCloseQuery();
+  void FormClose();
+  bool StartUpFailed() const { return startUpFailed_; }
+  bool SettingsLoaded() const { return settingsLoaded_; }
+
+  // --- public operations of the window
+  void UpdateControls();
+  void UpdateDock();
+  void AMUpdate();
+  void SB_PanicClick();
+  void SetController();
+  // Key data from the key hook: scan code in bits 16-23, bit 31 for a release.
+  void KeyHookCallBack(std::uint32_t keyData);
+  void DynamicMenuExecute(QAction* entry);
+  // Opens a project file into a new current project (command line, Load Project).
+  bool OpenProjectFile(const QString& fileName, bool addToRecent);
+
+  // --- action handlers
+  void A_NewProjectExecute();
+  void A_LoadProjectExecute();
+  void A_SaveProjectExecute();
+  void A_CloseProjectExecute();
+  void A_ExportExecute();
+  void A_QuitExecute();
+  void A_ResetValueExecute();
+  void A_GrabImageExecute();
+  void A_StartVideoExecute();
+  void A_StopVideoExecute();
+  void A_SetupExecute();
+  void A_KeypadExecute();
+  void A_FullScreenExecute();
+  void A_DisplayImageExecute();
+  void A_ManualExecute();
+  void A_AboutExecute();
+
+  // Actions.
+  QAction* A_NewProject;
+  QAction* A_LoadProject;
+  QAction* A_SaveProject;
+  QAction* A_CloseProject;
+  QAction* A_Export;
+  QAction* A_Quit;
+  QAction* A_ResetValue;
+  QAction* A_GrabImage;
+  QAction* A_StartVideo;
+  QAction* A_StopVideo;
+  QAction* A_Setup;
+  QAction* A_Keypad;
+  QAction* A_FullScreen;
+  QAction* A_DisplayImage;
+  QAction* A_Manual;
+  QAction* A_About;
+  QAction* A_NewSeries;
+  QAction* A_NewELSeries;
+  QMenu* M_File;
+  QMenu* M_Video;
+  QMenu* M_Windows;
+  QMenu* M_Help;
+  QMenu* PM_Video;
+
+  // Status panel.
+  QWidget* P_Top;
+  QLCDNumber* LCD_Ring;
+  QLCDNumber* LCD_Value;
+  QToolButton* SB_Left;
+  QToolButton* SB_Right;
+  QLabel* L_EW;
+  QLabel* L_LW;
+  QLabel* I_On;
+  QLabel* I_Off;
+  QLabel* I_COn;
+  QLabel* I_COff;
+  QLabel* I_MotorOn;
+  QGroupBox* GB_XAxis;
+  QGroupBox* GB_YAxis;
+  QGroupBox* GB_ZAxis;
+  QToolButton* E0;
+  QToolButton* E1;
+  QToolButton* E2;
+  QLCDNumber* LCD_C0;
+  QLCDNumber* LCD_C1;
+  QLCDNumber* LCD_C2;
+  QToolButton* SB_AllMotors;
+  QToolButton* SB_Panic;
+  QToolButton* SB_Active;
+  QLineEdit* E_Focus;  // hidden; takes the focus after a key so no control reacts to it
+
+  QWidget* P_Video;  // the live video area
+  QDockWidget* P_Dock;
+
+  QTimer T_GetValues;
+  QTimer T_Velmor;
+
+  bool DoHalt = false;
+  int ZoomTimer = 0;
+
+ signals:
+  // Every key event from the key hook, after the main window has routed it.
+  void KeyHookEvent(std::uint32_t keyData);
+  // The encoder trigger key or the status timer: hooks for the measuring cycle.
+  void StatusTick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateStatusPanel();
+  void CreateVideoArea();
+  void CreateDock();
+  QAction* MakeAction(QAction*& slot, const char* name, const QString& caption,
+                      void (TF_Main::*handler)());
+
+  // The start-up steps; each throws StartUpError with the text to show.
+  void StartKeyHook();
+  void StartMotors();
+  void LoadSettings();
+  void ApplySettings();
+  void StartCamera();
+  void StartEncoder();
+  void ShowDeviceLights();
+  void BuildRecentMenu();
+  void FinishStartUp();
+  void SaveSettings();
+  void KeepOnScreen();
+
+  void T_GetValuesTimer();
+  bool ApplicationEvents1Message(QObject* watched, QEvent* event);
+  void RefillTrees();
+  void SetChannelButton(int channel, bool present);
+
+  AppContext& ctx_;
+  std::unique_ptr<TCamlineControl> IC_;
+  std::unique_ptr<TKeyHookClient> keyHook_;
+  TRecentFiles HL_;
+  Windows windows_;
+  ProjectWindowHooks hooks_;
+  MotorControllerLink* motorLink_ = nullptr;
+  bool firstShowDone_ = false;
+  bool startUpFailed_ = false;
+  bool settingsLoaded_ = false;
+  bool closing_ = false;
+  bool createSeriesChecked_ = true;
+  bool cameraFound_ = false;
+  bool encoderActive_ = false;
+};

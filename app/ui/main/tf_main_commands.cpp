@@ -1,0 +1,198 @@
+// The main window's commands: projects, recent entries, windows, manual and about.
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/data/project_file.h"
+#include "app/data/project_state.h"
+#include "app/settings/settings.h"
+#include "app/ui/common/user_prompts.h"
+#include "app/ui/main/app_context.h"
+#include "app/ui/main/tf_export.h"
+#include "app/ui/main/tf_keypad.h"
+#include "app/ui/main/tf_main.h"
+#include "app/ui/main/tf_progress.h"
+#include "app/ui/main/tf_setup.h"
+#include "app/ui/main/tf_splash.h"
+#include "app/video/camline_control.h"
+
+namespace {
+
+const QString kLoadError = QStringLiteral("Error loading project file");
+
+QChar DecimalSeparator() {
+  const QString point = QLocale::system().decimalPoint();
+  return point.isEmpty() ? QChar(u'.') : point.front();
+}
+
+FileDialogRequest ProjectDialog(bool save) {
+  FileDialogRequest request;
+  request.filters = {{QStringLiteral("XYLOMET measurement files"), QStringLiteral("*.xylm")}};
+  request.defaultExtension = QStringLiteral("xylm");
+  request.overwritePrompt = save;
+  return request;
+}
+
+}  // namespace
+
+void TF_Main::RefillTrees() {
+  if (hooks_.FillVSTP) hooks_.FillVSTP();
+  if (hooks_.FillVSTM) hooks_.FillVSTM();
+  AMUpdate();
+}
+
+bool TF_Main::OpenProjectFile(const QString& fileName, bool addToRecent) {
+  auto project = std::make_unique<TProject>();
+  ProjectReadOptions options;
+  options.JpegQuality = ctx_.Settings.JPEGQuality;
+  options.DecimalSeparator = DecimalSeparator();
+  NoProgress silent;
+  ProgressReporter& progress = windows_.Progress
+                                   ? static_cast<ProgressReporter&>(*windows_.Progress)
+                                   : static_cast<ProgressReporter&>(silent);
+  const ProjectReadResult result = ReadProjectFile(*project, fileName, options, progress);
+  const bool ok = result.Ok;
+  if (ok) {
+    if (addToRecent) HL_.Add(fileName);
+    ctx_.Projects.AddOpenedProject(std::move(project));
+  } else {
+    // The project read so far is discarded, and with it whatever was current.
+    ctx_.Projects.CurrentProject = nullptr;
+    ctx_.Projects.CurrentSeries = nullptr;
+    ctx_.Prompts.ShowError(kLoadError);
+  }
+  RefillTrees();
+  return ok;
+}
+
+void TF_Main::A_NewProjectExecute() {
+  auto project = std::make_unique<TProject>();
+  project->Filename = QStringLiteral("New Project");
+  bool createSeries = createSeriesChecked_;
+  if (hooks_.EditNewProject) {
+    if (!hooks_.EditNewProject(*project, createSeries)) return;  // cancelled: nothing changes
+    createSeriesChecked_ = createSeries;
+  } else {
+    createSeries = false;  // without the editor there is nobody to ask for the series name
+  }
+  ctx_.Projects.AddProject(std::move(project));
+  if (createSeries && hooks_.NewRingWidthSeries) hooks_.NewRingWidthSeries();
+  RefillTrees();
+}
+
+void TF_Main::A_LoadProjectExecute() {
+  const auto chosen = ctx_.Prompts.AskOpenFile(ProjectDialog(false));
+  if (!chosen) return;
+  OpenProjectFile(chosen->fileName, true);
+}
+
+void TF_Main::DynamicMenuExecute(QAction* entry) {
+  const QString fileName = entry->data().toString();
+  if (!QFileInfo::exists(fileName)) return;
+  if (QFileInfo(fileName).suffix().toUpper() != QLatin1String("XYLM")) return;
+  OpenProjectFile(fileName, false);  // the recent list keeps its order
+}
+
+void TF_Main::A_SaveProjectExecute() {
+  TProject* project = ctx_.Projects.CurrentProject;
+  if (project == nullptr) return;
+  FileDialogRequest request = ProjectDialog(true);
+  request.fileName = project->Filename;
+  const auto chosen = ctx_.Prompts.AskSaveFile(request);
+  if (!chosen) return;
+  ProjectWriteOptions options;
+  options.SaveImages = ctx_.Settings.SaveImages;
+  options.DecimalSeparator = DecimalSeparator();
+  NoProgress silent;
+  ProgressReporter& progress = windows_.Progress
+                                   ? static_cast<ProgressReporter&>(*windows_.Progress)
+                                   : static_cast<ProgressReporter&>(silent);
+  const ProjectWriteResult result = WriteProjectFile(*project, chosen->fileName, options, progress);
+  if (hooks_.RepaintSeriesTree) hooks_.RepaintSeriesTree();
+  // Only a file that was really written is offered again as a recent project.
+  if (!result.Ok) {
+    ctx_.Prompts.ShowError(result.Error);
+    return;
+  }
+  HL_.Add(chosen->fileName);
+}
+
+void TF_Main::A_CloseProjectExecute() {
+  TProject* project = hooks_.SelectedProject ? hooks_.SelectedProject() : nullptr;
+  if (project == nullptr) return;
+  if (project->Changed &&
+      !ctx_.Prompts.AskYesNo(QStringLiteral("Project ") + project->Filename +
+                             QStringLiteral("is not saved!\r\nContinue without saving?"))) {
+    return;
+  }
+  ctx_.Projects.CloseProject(project);
+  ctx_.Projects.CurrentSeries = nullptr;
+  RefillTrees();
+}
+
+void TF_Main::A_ExportExecute() {
+  const bool keyboardActive = SB_Active->isChecked();
+  SB_Active->setChecked(false);
+  if (windows_.Export) windows_.Export->exec();
+  SB_Active->setChecked(keyboardActive);
+}
+
+void TF_Main::A_QuitExecute() { close(); }
+
+void TF_Main::A_ResetValueExecute() {
+  // The measuring cycle asks "Reset value to zero?" and presets the encoder when it joins.
+}
+
+void TF_Main::A_GrabImageExecute() {
+  // Without live video there is nothing to grab; the capture itself comes with the live view.
+  if (!IC_->LiveVideoRunning()) return;
+}
+
+void TF_Main::A_StartVideoExecute() {
+  if (!IC_->LiveVideoRunning()) IC_->LiveStart();
+}
+
+void TF_Main::A_StopVideoExecute() {
+  if (IC_->LiveVideoRunning()) IC_->LiveStop();
+}
+
+void TF_Main::A_SetupExecute() {
+  // With the measuring cycle joined, a current value other than 0 is confirmed here first.
+  if (windows_.Setup) windows_.Setup->ShowPage(1);
+}
+
+void TF_Main::A_KeypadExecute() {
+  if (windows_.Keypad == nullptr) return;
+  windows_.Keypad->show();
+  windows_.Keypad->raise();
+}
+
+void TF_Main::A_FullScreenExecute() {
+  // The full-screen live view comes with the live view.
+}
+
+void TF_Main::A_DisplayImageExecute() {
+  if (hooks_.ShowImageBrowser) hooks_.ShowImageBrowser();
+}
+
+void TF_Main::A_ManualExecute() {
+  const QString path = QDir(ctx_.ProgramDir).absoluteFilePath(QStringLiteral("xylomet.pdf"));
+  if (!QFileInfo::exists(path)) {
+    ctx_.Prompts.ShowMessage(QStringLiteral("The manual cannot be found at the location ") +
+                             QDir::toNativeSeparators(path) + QStringLiteral("!"));
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TF_Main::A_AboutExecute() {
+  TF_Splash* splash = windows_.Splash;
+  if (splash == nullptr) return;
+  splash->usb = encoderActive_;
+  splash->ActualizeScreen();
+  splash->ShowAbout();
+}

@@ -1,0 +1,262 @@
+// The main window's first showing (the start-up sequence), its settings and its close sequence.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QThread>
+#include <QToolButton>
+
+#include "app/settings/settings.h"
+#include "app/settings/settings_store.h"
+#include "app/ui/common/user_prompts.h"
+#include "app/ui/main/app_context.h"
+#include "app/ui/main/desktop_bounds.h"
+#include "app/ui/main/motor_state.h"
+#include "app/ui/main/startup_error.h"
+#include "app/ui/main/tf_keypad.h"
+#include "app/ui/main/tf_main.h"
+#include "app/ui/main/tf_setup.h"
+#include "app/ui/main/tf_splash.h"
+#include "app/devices/key_hook_client.h"
+#include "app/video/camline_control.h"
+
+namespace {
+
+constexpr int kSplashPauseMs = 200;
+
+void RepaintAndPause(QWidget* window) {
+  if (window == nullptr) return;
+  window->repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QThread::msleep(kSplashPauseMs);
+}
+
+}  // namespace
+
+void TF_Main::FormShow() {
+  ctx_.StartingUp = true;
+  QString failure;
+  try {
+    StartKeyHook();
+    StartMotors();
+    if (windows_.Splash) windows_.Splash->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    setWindowTitle(QStringLiteral("XYLOMET CORVANE Data Aquisition Software v%1")
+                       .arg(QLatin1String(kVersion)));
+    LoadSettings();
+    SB_Left->setChecked(ctx_.Settings.Quadrel_Direction);
+    SB_Right->setChecked(!ctx_.Settings.Quadrel_Direction);
+    // EarlywoodNext is set here once the measuring cycle joins the window.
+    StartCamera();
+    StartEncoder();
+    ShowDeviceLights();
+    BuildRecentMenu();
+  } catch (const std::exception& e) {
+    failure = ErrorText(e);
+    if (failure.isEmpty()) failure = QStringLiteral("Start-up failed");
+  }
+  startUpFailed_ = !failure.isEmpty();
+  FinishStartUp();
+  if (startUpFailed_) {
+    ctx_.Prompts.ShowError(failure);
+    return;
+  }
+  if (!ctx_.CommandLineProject.isEmpty()) OpenProjectFile(ctx_.CommandLineProject, true);
+}
+
+void TF_Main::StartKeyHook() {
+  // On X11 the hook library talks to this window by its X window id; elsewhere it stays idle
+  // and the program's own key events take the same way.
+  const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  const auto handle = x11 ? static_cast<std::uint32_t>(winId()) : 0u;
+  const KeyHookStartResult result =
+      keyHook_->StartUp(handle, [this](std::uint32_t keyData) { KeyHookCallBack(keyData); });
+  DoHalt = result.doHalt;
+  if (!result.ok) throw StartUpError(result.error);
+}
+
+void TF_Main::StartMotors() {
+  SB_PanicClick();
+  SetController();
+  T_Velmor.start();
+}
+
+void TF_Main::LoadSettings() {
+  TSettings& s = ctx_.Settings;
+  s.Quadrel_EncoderResolution = 1000;  // conversion defaults until the stored values replace them
+  s.Quadrel_SpindleHub = 5;
+  try {
+    ctx_.SettingsStore.Load(s);
+  } catch (const SettingsTypeError&) {
+    ApplySettings();  // what was read before the bad value still takes effect
+    throw;
+  }
+  ApplySettings();
+  settingsLoaded_ = true;
+}
+
+void TF_Main::ApplySettings() {
+  const TSettings& s = ctx_.Settings;
+  move(s.Left, s.Top);
+  resize(s.Width, s.Height);
+  TMotorState& m = ctx_.Motors;
+  m.Speed0 = s.Velmor_C0Speed;
+  m.Speed1 = s.Velmor_C1Speed;
+  m.Speed2 = s.Velmor_C2Speed;
+  m.MaxSpeed = s.Velmor_MaxSpeed;
+  if (windows_.Setup) windows_.Setup->move(s.SetupLeft, s.SetupTop);
+  if (windows_.Keypad) {
+    windows_.Keypad->move(s.Keypad_Left, s.Keypad_Top);
+    windows_.Keypad->setVisible(s.Keypad_Visible);
+  }
+  // The project window: its floating place and size; it docks into P_Dock.
+  P_Dock->setFloating(false);
+  if (QWidget* pm = windows_.Quadrel) pm->resize(s.PM_Width, s.PM_Height);
+  P_Dock->move(s.PM_Left, s.PM_Top);
+  UpdateDock();
+}
+
+void TF_Main::StartCamera() {
+  TF_Setup* setup = windows_.Setup;
+  if (setup == nullptr) return;
+  setup->GetDevices();
+  cameraFound_ = setup->CB_Devices->count() > 0;
+  if (!cameraFound_) return;
+  setup->CB_DevicesChange();
+  if (windows_.Splash) {
+    windows_.Splash->L_Video->setText(QStringLiteral("Video camera ") +
+                                      setup->CB_Devices->currentText());
+  }
+}
+
+void TF_Main::StartEncoder() {
+  // The encoder component is initialised here in x4 mode once it joins the window.
+  encoderActive_ = false;
+}
+
+void TF_Main::ShowDeviceLights() {
+  TF_Splash* splash = windows_.Splash;
+  if (splash == nullptr) return;
+  splash->usb = encoderActive_;
+  splash->ActualizeScreen();
+  RepaintAndPause(splash);
+  splash->video = cameraFound_;
+  splash->ActualizeScreen();
+  RepaintAndPause(splash);
+  splash->motor = MotorPresent();
+  splash->ActualizeScreen();
+  RepaintAndPause(splash);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TF_Main::BuildRecentMenu() {
+  const QStringList& files = HL_.Files();
+  if (files.isEmpty()) return;
+  M_File->addSeparator();
+  for (const QString& file : files) {
+    if (!QFileInfo::exists(file)) continue;  // kept in the list, just not offered
+    auto* entry = new QAction(this);
+    // "&" marks a mnemonic in a caption; "&&" shows a literal one. The file name itself
+    // travels in the action's data, so a name with "&" opens the right file.
+    QString caption = file;
+    caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+    entry->setText(caption);
+    entry->setData(file);
+    entry->setProperty("category", QStringLiteral("dynamic"));
+    connect(entry, &QAction::triggered, this, [this, entry] {
+      try {
+        DynamicMenuExecute(entry);
+      } catch (const std::exception& e) {
+        ctx_.Prompts.ShowError(ErrorText(e));
+      }
+      AMUpdate();
+    });
+    M_File->addAction(entry);
+  }
+}
+
+void TF_Main::FinishStartUp() {
+  KeepOnScreen();
+  UpdateControls();
+  T_GetValues.start();
+  P_Dock->show();
+  UpdateDock();
+  ctx_.StartingUp = false;
+  AMUpdate();
+}
+
+void TF_Main::KeepOnScreen() {
+  QList<QRect> monitors;
+  for (const QScreen* screen : QGuiApplication::screens()) monitors << screen->geometry();
+  move(::KeepOnScreen(pos(), DesktopBounds(monitors)));
+}
+
+bool TF_Main::FormCloseQuery() {
+  const bool yes = ctx_.Prompts.AskYesNo(QStringLiteral(
+      "Close application?\r\n\r\nUnsaved data will be lost!\r\nMotors will be deactivated!\r\n"
+      "\r\nContinue?"));
+  if (!yes) return false;
+  T_GetValues.stop();
+  T_Velmor.stop();
+  return true;
+}
+
+void TF_Main::FormClose() {
+  for (int ch = 0; ch < 3; ++ch) {
+    ctx_.Motors.StopChannel(ch);
+    SetController();
+  }
+  // Settings that were never loaded are not written: a failed start-up leaves the store as it
+  // was instead of replacing it with start-up values.
+  if (settingsLoaded_) {
+    try {
+      SaveSettings();
+    } catch (const std::exception& e) {
+      ctx_.Prompts.ShowError(ErrorText(e));
+    }
+  }
+  try {
+    HL_.Save();
+  } catch (const std::exception& e) {
+    ctx_.Prompts.ShowError(ErrorText(e));
+  }
+  QCoreApplication::exit(0);
+}
+
+void TF_Main::SaveSettings() {
+  TSettings& s = ctx_.Settings;
+  const QRect frame = frameGeometry();
+  s.Left = frame.left();
+  s.Top = frame.top();
+  s.Width = width();
+  s.Height = height();
+  const TMotorState& m = ctx_.Motors;
+  s.Velmor_C0Speed = m.Speed0;
+  s.Velmor_C1Speed = m.Speed1;
+  s.Velmor_C2Speed = m.Speed2;
+  s.Velmor_MaxSpeed = m.MaxSpeed;
+  if (windows_.Setup) {
+    s.SetupLeft = windows_.Setup->x();
+    s.SetupTop = windows_.Setup->y();
+  }
+  if (windows_.Keypad) {
+    s.Keypad_Visible = windows_.Keypad->isVisible();
+    s.Keypad_Left = windows_.Keypad->x();
+    s.Keypad_Top = windows_.Keypad->y();
+  }
+  s.PM_Visible = P_Dock->isVisible();
+  if (P_Dock->isFloating()) {
+    s.PM_Left = P_Dock->x();
+    s.PM_Top = P_Dock->y();
+  }
+  if (QWidget* pm = windows_.Quadrel) {
+    s.PM_Width = pm->width();
+    s.PM_Height = pm->height();
+  }
+  ctx_.SettingsStore.Save(s);
+}

@@ -1,0 +1,83 @@
+// The window-free parts of the main program: keep-on-screen, the recent list, the command line.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "app/settings/settings_store.h"
+#include "app/ui/main/command_line.h"
+#include "app/ui/main/desktop_bounds.h"
+#include "app/ui/main/recent_files.h"
+
+namespace {
+
+TEST(KeepOnScreen, MovesOnlyWindowsBeyondAllMonitorsBack) {
+  const QList<QRect> one = {QRect(0, 0, 1920, 1080)};
+  const QList<QRect> two = {QRect(0, 0, 1920, 1080), QRect(1920, -200, 1280, 1024)};
+  const QList<QRect> leftOfPrimary = {QRect(-1280, 0, 1280, 1024), QRect(0, 0, 1920, 1080)};
+  struct Case {
+    QList<QRect> monitors;
+    QPoint stored;
+    QPoint expected;
+  } cases[] = {
+      {one, {3000, 100}, {0, 100}},
+      {one, {-500, 100}, {-500, 100}},  // only the far edges are checked
+      {one, {100, 1200}, {100, 0}},
+      {one, {1920, 1080}, {1920, 1080}},  // exactly on the bound stays
+      {one, {5000, 5000}, {0, 0}},
+      {two, {3000, 100}, {3000, 100}},  // on the second monitor
+      {two, {3300, 100}, {0, 100}},
+      {leftOfPrimary, {-1000, 50}, {-1000, 50}},
+      {{}, {10, 10}, {0, 0}},  // no monitor at all: the empty rectangle at the origin
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stored.x() << "," << c.stored.y());
+    EXPECT_EQ(KeepOnScreen(c.stored, DesktopBounds(c.monitors)), c.expected);
+  }
+}
+
+TEST(DesktopBounds, SpansEveryMonitorFromTheOrigin) {
+  const DesktopRect r =
+      DesktopBounds({QRect(100, 50, 800, 600), QRect(-1280, 200, 1280, 1024)});
+  EXPECT_EQ(r.left, -1280);
+  EXPECT_EQ(r.top, 0);  // starts at (0, 0, 0, 0)
+  EXPECT_EQ(r.right, 900);
+  EXPECT_EQ(r.bottom, 1224);
+}
+
+TEST(RecentFiles, NewestFirstAtMostFourNoDuplicates) {
+  QTemporaryDir dir;
+  TSettingsStore store(dir.filePath(QStringLiteral("s.ini")));
+  store.WriteHistory({"/p/a.xylm", "/p/b.xylm"});
+  TRecentFiles hl(store);
+  EXPECT_EQ(hl.Files(), (QStringList{"/p/a.xylm", "/p/b.xylm"}));
+  hl.Add("/p/c.xylm");
+  hl.Add("/p/b.xylm");  // moves up
+  hl.Add("/p/d.xylm");
+  hl.Add("/p/e.xylm");
+  EXPECT_EQ(hl.Files(), (QStringList{"/p/e.xylm", "/p/d.xylm", "/p/b.xylm", "/p/c.xylm"}));
+  EXPECT_EQ(store.ReadHistory(), (QStringList{"/p/a.xylm", "/p/b.xylm"}));  // not yet written
+  hl.Save();
+  EXPECT_EQ(TRecentFiles(store).Files(), hl.Files());
+}
+
+TEST(CommandLine, FirstPlainArgumentIsTheProjectSimulateAnywhere) {
+  struct Case {
+    QStringList args;
+    QString project;
+    bool simulate;
+  } cases[] = {
+      {{"xylomet"}, "", false},
+      {{"xylomet", "--simulate"}, "", true},
+      {{"xylomet", "/d/a.xylm"}, "/d/a.xylm", false},
+      {{"xylomet", "--simulate", "/d/a.xylm", "/d/b.xylm"}, "/d/a.xylm", true},
+      {{"xylomet", "/d/a.xylm", "--simulate"}, "/d/a.xylm", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const CommandLine parsed = ParseCommandLine(c.args);
+    EXPECT_EQ(parsed.projectFile, c.project);
+    EXPECT_EQ(parsed.simulate, c.simulate);
+  }
+}
+
+}  // namespace

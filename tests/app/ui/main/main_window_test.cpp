@@ -1,0 +1,468 @@
+// The main window headless: start-up with its failures, the close sequence, enabling, recent
+// projects, project commands and the key filter.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLCDNumber>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QToolButton>
+
+#include "tests/app/ui/main/main_window_fixture.h"
+
+namespace {
+
+QStringList MenuTexts(const QMenu* menu) {
+  QStringList texts;
+  for (const QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  return texts;
+}
+
+QAction* RecentEntry(const QMenu* menu, int index) {
+  int seen = 0;
+  for (QAction* a : menu->actions()) {
+    if (a->property("category").toString() == QLatin1String("dynamic") && seen++ == index) return a;
+  }
+  return nullptr;
+}
+
+using MainWindowTest = MainWindowFixture;
+
+TEST_F(MainWindowTest, CleanFirstStartUsesTheDefaults) {
+  Start();
+  EXPECT_TRUE(prompts_.Errors.empty()) << prompts_.Errors.front().toStdString();
+  EXPECT_FALSE(main_->StartUpFailed());
+  EXPECT_FALSE(main_->DoHalt);
+  EXPECT_EQ(main_->windowTitle(), QStringLiteral("XYLOMET CORVANE Data Aquisition Software v2.30"));
+  EXPECT_EQ(main_->pos(), QPoint(100, 100));
+  EXPECT_EQ(main_->size(), QSize(650, 490));
+  EXPECT_FALSE(keypad_->isVisible());
+  EXPECT_EQ(keypad_->pos(), QPoint(150, 150));
+  EXPECT_EQ(settings_.Keys, (std::array<int, 7>{75, 77, 72, 80, 73, 81, 29}));
+  EXPECT_EQ(main_->LCD_C0->intValue(), 240);
+  EXPECT_EQ(main_->LCD_C2->intValue(), 240);
+  EXPECT_EQ(motors_.MaxSpeed, 254);
+  EXPECT_EQ(settings_.Quadrel_Waitstate, 15);
+  EXPECT_EQ(settings_.Quadrel_EncoderResolution, 100);
+  EXPECT_EQ(settings_.Quadrel_SpindleHub, 1);
+  EXPECT_TRUE(main_->SB_Right->isChecked());  // Direction false
+  EXPECT_FALSE(main_->SB_Left->isChecked());
+  EXPECT_TRUE(main_->SB_Active->isChecked());
+  // The simulated camera is found and selected; live video starts with "StartVideo" on.
+  EXPECT_EQ(splash_->L_Video->text(), QStringLiteral("Video camera ") + TSimulatedCamera::kDeviceName);
+  EXPECT_TRUE(main_->IC().LiveVideoRunning());
+  EXPECT_TRUE(splash_->video);
+  EXPECT_TRUE(splash_->motor);
+  // The motor controller was reset and updated before the timer started.
+  EXPECT_EQ(motor_.resets, 1);
+  EXPECT_GE(motor_.updates.size(), 1u);
+  EXPECT_TRUE(main_->T_Velmor.isActive());
+  EXPECT_TRUE(main_->T_GetValues.isActive());
+  EXPECT_TRUE(main_->P_Dock->isVisible());
+  EXPECT_FALSE(ctx_->StartingUp);
+}
+
+TEST_F(MainWindowTest, StoredDirectionPressesTheLeftButton) {
+  QSettings(SettingsFile(), QSettings::IniFormat).setValue("Quadrel_Direction", 1);
+  Start();
+  EXPECT_TRUE(settings_.Quadrel_Direction);
+  EXPECT_TRUE(main_->SB_Left->isChecked());
+  EXPECT_FALSE(main_->SB_Right->isChecked());
+}
+
+struct FailureCase {
+  const char* name;
+  HookLibrary library;
+  bool badSharedMemory;
+  bool badSetting;
+  QString message;
+  bool doHalt;
+};
+
+class StartUpFailureTest : public MainWindowFixture,
+                           public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(StartUpFailureTest, ReportsSkipsTheRestAndKeepsRunning) {
+  const FailureCase& c = GetParam();
+  commandLine_ = WriteProject(QStringLiteral("cmd.xylm"), 1);
+  QSettings(SettingsFile(), QSettings::IniFormat).setValue("Top", 321);
+  if (c.badSetting) QSettings(SettingsFile(), QSettings::IniFormat).setValue("Width", "wide");
+  InstallHookLibrary(c.library);
+  // A name with an inner slash cannot be a POSIX shared memory object.
+  Create(c.badSharedMemory ? QStringLiteral("no/such/memory") : UniqueSharedMemoryName());
+  main_->show();
+
+  ASSERT_EQ(prompts_.Errors.size(), 1u);
+  EXPECT_EQ(prompts_.Errors.front(), c.message);
+  EXPECT_TRUE(main_->StartUpFailed());
+  EXPECT_EQ(main_->DoHalt, c.doHalt);
+  // What always runs: timers, project window, the motor panel refresh, StartingUp cleared.
+  EXPECT_TRUE(main_->T_GetValues.isActive());
+  EXPECT_TRUE(main_->P_Dock->isVisible());
+  EXPECT_FALSE(ctx_->StartingUp);
+  EXPECT_EQ(main_->SB_Panic->isEnabled(), !c.doHalt);
+  EXPECT_EQ(main_->SB_Active->isEnabled(), !c.doHalt);
+  // What was skipped: the camera and the command-line project.
+  EXPECT_FALSE(main_->IC().LiveVideoRunning());
+  EXPECT_TRUE(projects_.OpenProjects.empty());
+  EXPECT_EQ(projects_.CurrentProject, nullptr);
+  // A bad setting stops the load at its key: the keys before it are in effect.
+  if (c.badSetting) EXPECT_EQ(main_->pos().y(), 321);
+  else EXPECT_NE(main_->pos().y(), 321);
+  EXPECT_FALSE(main_->SettingsLoaded());
+
+  // Closing afterwards leaves the stored settings as they were.
+  prompts_.YesNo.push_back(true);
+  main_->close();
+  QFile after(SettingsFile());
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  const QByteArray stored = after.readAll();
+  EXPECT_TRUE(stored.contains("Top=321"));
+  EXPECT_EQ(stored.contains("Width=wide"), c.badSetting);
+  EXPECT_FALSE(stored.contains("Velmor_MaxSpeed")) << "settings written that were never loaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StartUpFailureTest,
+    ::testing::Values(
+        FailureCase{"LibraryMissing", HookLibrary::Missing, false, false,
+                    QStringLiteral("Can´t find TALMERIC_KH.so\r\nPlease check installation!"), true},
+        FailureCase{"EntryPointMissing", HookLibrary::WithoutEntries, false,
+                    false, QStringLiteral("Cannot find DLL entry point!"), false},
+        FailureCase{"SharedMemoryFails", HookLibrary::Real, true, false,
+                    QStringLiteral("Error creating Memory mapped file!"), false},
+        FailureCase{"WrongTypedSetting", HookLibrary::Real, false, true,
+                    QStringLiteral("Invalid data type for 'Width'"), false}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+
+TEST_F(MainWindowTest, CommandLineProjectOpensAndJoinsTheRecentList) {
+  commandLine_ = WriteProject(QStringLiteral("cmd.xylm"), 2);
+  Start();
+  ASSERT_EQ(projects_.OpenProjects.size(), 1u);
+  EXPECT_EQ(projects_.CurrentProject->Filename, commandLine_);
+  EXPECT_EQ(main_->HL().Files(), QStringList{commandLine_});
+}
+
+TEST_F(MainWindowTest, UnreadableCommandLineProjectLeavesNothingCurrent) {
+  commandLine_ = DataFile(QStringLiteral("broken.xylm"));
+  QFile f(commandLine_);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<XYLOMET><Project");
+  f.close();
+  Start();
+  EXPECT_EQ(prompts_.Errors, std::vector<QString>{QStringLiteral("Error loading project file")});
+  EXPECT_TRUE(projects_.OpenProjects.empty());
+  EXPECT_EQ(projects_.CurrentProject, nullptr);
+  EXPECT_EQ(projects_.CurrentSeries, nullptr);
+  EXPECT_TRUE(main_->HL().Files().isEmpty());
+}
+
+TEST_F(MainWindowTest, CloseAsksOnceStopsMotorsThenSavesSettingsAndRecentList) {
+  Start();
+  motors_.MotorPower = {true, true, true};
+  motors_.MotorRun = {true, true, true};
+  motor_.updates.clear();
+  settings_.JPEGQuality = 42;  // not stored yet
+  main_->HL().Add(QStringLiteral("/somewhere/p.xylm"));
+  std::vector<bool> savedAtUpdate;
+  motor_.onUpdate = [&] {
+    savedAtUpdate.push_back(QSettings(SettingsFile(), QSettings::IniFormat).contains("JPEGQuality"));
+  };
+
+  prompts_.YesNo = {false};
+  main_->close();
+  EXPECT_TRUE(main_->isVisible());
+  EXPECT_TRUE(motor_.updates.empty());
+  EXPECT_TRUE(main_->T_GetValues.isActive());
+
+  prompts_.YesNo = {true};
+  main_->close();
+  ASSERT_EQ(prompts_.Questions.size(), 2u);
+  EXPECT_EQ(prompts_.Questions.back(),
+            QStringLiteral("Close application?\r\n\r\nUnsaved data will be lost!\r\n"
+                           "Motors will be deactivated!\r\n\r\nContinue?"));
+  EXPECT_FALSE(main_->T_GetValues.isActive());
+  EXPECT_FALSE(main_->T_Velmor.isActive());
+  // Channel by channel: after the first update only channel 0 is off, and so on.
+  ASSERT_EQ(motor_.updates.size(), 3u);
+  for (int update = 0; update < 3; ++update) {
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_EQ(motor_.updates[update].MotorPower[ch], ch > update) << update << " " << ch;
+      EXPECT_EQ(motor_.updates[update].MotorRun[ch], ch > update) << update << " " << ch;
+    }
+  }
+  EXPECT_EQ(savedAtUpdate, (std::vector<bool>{false, false, false}));
+  QSettings stored(SettingsFile(), QSettings::IniFormat);
+  EXPECT_EQ(stored.value("JPEGQuality").toInt(), 42);
+  EXPECT_EQ(stored.value("HistList/File0").toString(), QStringLiteral("/somewhere/p.xylm"));
+}
+
+TEST_F(MainWindowTest, SettingsPersistAcrossRuns) {
+  Start();
+  main_->move(220, 180);
+  main_->resize(800, 600);
+  motors_.Speed1 = 100;
+  settings_.Keys[6] = 57;
+  prompts_.YesNo = {true};
+  main_->close();
+  delete main_;
+  main_ = nullptr;
+
+  TSettings reloaded;
+  TSettingsStore(SettingsFile()).Load(reloaded);
+  EXPECT_EQ(reloaded.Left, 220);
+  EXPECT_EQ(reloaded.Top, 180);
+  EXPECT_EQ(reloaded.Width, 800);
+  EXPECT_EQ(reloaded.Height, 600);
+  EXPECT_EQ(reloaded.Velmor_C1Speed, 100);
+  EXPECT_EQ(reloaded.Keys[6], 57);
+}
+
+TEST_F(MainWindowTest, ActionsFollowTheCurrentProjectAndLiveVideo) {
+  Start();
+  auto enabled = [&] {
+    return std::vector<bool>{main_->A_SaveProject->isEnabled(), main_->A_CloseProject->isEnabled(),
+                             main_->A_NewSeries->isEnabled(), main_->A_NewELSeries->isEnabled(),
+                             main_->A_Export->isEnabled()};
+  };
+  main_->AMUpdate();
+  EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false, false}));
+  TProject& p = projects_.AddProject(std::make_unique<TProject>());
+  main_->AMUpdate();
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true, false}));
+  p.AddSeries(std::make_unique<TMeasurementObject>(&p));
+  main_->AMUpdate();
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true, true}));
+
+  EXPECT_TRUE(main_->A_GrabImage->isEnabled());  // live video runs after start-up
+  main_->A_StopVideo->trigger();
+  EXPECT_FALSE(main_->A_GrabImage->isEnabled());
+  for (QAction* always : {main_->A_NewProject, main_->A_LoadProject, main_->A_Quit,
+                          main_->A_StartVideo, main_->A_Setup, main_->A_About}) {
+    EXPECT_TRUE(always->isEnabled()) << always->objectName().toStdString();
+  }
+  keypad_->show();
+  main_->AMUpdate();
+  EXPECT_TRUE(main_->A_Keypad->isChecked());
+  keypad_->hide();
+  main_->AMUpdate();
+  EXPECT_FALSE(main_->A_Keypad->isChecked());
+}
+
+TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
+  Create();
+  EXPECT_EQ(MenuTexts(main_->M_File),
+            (QStringList{"&New Project", "&Load Project", "&Save Project", "&Close project",
+                         "&Export project data", "-", "&Quit"}));
+  EXPECT_EQ(MenuTexts(main_->M_Video), (QStringList{"&Grab Image", "-", "&Start Video", "S&top Video"}));
+  EXPECT_EQ(MenuTexts(main_->M_Windows), (QStringList{"&Keypad", "&FullScreen", "&Image browser"}));
+  EXPECT_EQ(MenuTexts(main_->M_Help), (QStringList{"&Read Manual", "&About"}));
+  EXPECT_EQ(main_->A_ResetValue->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_EQ(main_->A_GrabImage->shortcut(), QKeySequence(Qt::Key_F5));
+}
+
+TEST_F(MainWindowTest, RecentMenuShowsExistingFilesAfterASeparator) {
+  const QString kept = WriteProject(QStringLiteral("kept.xylm"), 1);
+  struct Case {
+    QStringList stored;
+    QStringList expectedTail;
+  } cases[] = {
+      {{}, {"&Quit"}},
+      {{DataFile("gone.xylm")}, {"&Quit", "-"}},
+      {{DataFile("gone.xylm"), kept}, {"&Quit", "-", kept}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.join(' ').toStdString());
+    delete main_;
+    main_ = nullptr;
+    store_->WriteHistory(c.stored);
+    Start();
+    const QStringList texts = MenuTexts(main_->M_File);
+    EXPECT_EQ(texts.mid(texts.indexOf("&Quit")), c.expectedTail);
+    EXPECT_EQ(main_->HL().Files(), c.stored);  // missing files stay in the list
+  }
+}
+
+TEST_F(MainWindowTest, RecentEntryOpensItsFileByTheNameItHolds) {
+  const QString ampersand = WriteProject(QStringLiteral("oak & pine.xylm"), 1);
+  const QString plain = WriteProject(QStringLiteral("beech.xylm"), 2);
+  const QString other = DataFile(QStringLiteral("notes.xml"));
+  QFile::copy(plain, other);
+  store_->WriteHistory({ampersand, other, plain});
+  Start();
+
+  QAction* first = RecentEntry(main_->M_File, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->text(), QString(ampersand).replace("&", "&&"));
+  first->trigger();
+  ASSERT_EQ(projects_.OpenProjects.size(), 1u);
+  EXPECT_EQ(projects_.CurrentProject->Filename, ampersand);
+
+  TProject* before = projects_.CurrentProject;
+  RecentEntry(main_->M_File, 1)->trigger();  // another extension: nothing happens
+  EXPECT_EQ(projects_.OpenProjects.size(), 1u);
+  EXPECT_EQ(projects_.CurrentProject, before);
+
+  RecentEntry(main_->M_File, 2)->trigger();
+  RecentEntry(main_->M_File, 2)->trigger();  // the same file twice: two projects
+  ASSERT_EQ(projects_.OpenProjects.size(), 3u);
+  EXPECT_NE(projects_.OpenProjects[1].get(), projects_.OpenProjects[2].get());
+  EXPECT_EQ(projects_.OpenProjects[2]->Filename, plain);
+  EXPECT_EQ(main_->HL().Files(), (QStringList{ampersand, other, plain}));  // order unchanged
+  EXPECT_TRUE(prompts_.Errors.empty());
+}
+
+TEST_F(MainWindowTest, LoadProjectTwiceGivesTwoProjects) {
+  const QString file = WriteProject(QStringLiteral("twice.xylm"), 1);
+  Start();
+  prompts_.OpenFiles = {FileDialogResult{file, 1}, FileDialogResult{file, 1}, std::nullopt};
+  main_->A_LoadProject->trigger();
+  main_->A_LoadProject->trigger();
+  main_->A_LoadProject->trigger();  // cancelled
+  EXPECT_EQ(projects_.OpenProjects.size(), 2u);
+  ASSERT_EQ(prompts_.OpenRequests.size(), 3u);
+  const FileDialogRequest& r = prompts_.OpenRequests.front();
+  ASSERT_EQ(r.filters.size(), 1u);
+  EXPECT_EQ(r.filters[0].description, QStringLiteral("XYLOMET measurement files"));
+  EXPECT_EQ(r.filters[0].pattern, QStringLiteral("*.xylm"));
+  EXPECT_EQ(r.defaultExtension, QStringLiteral("xylm"));
+  EXPECT_EQ(main_->HL().Files(), QStringList{file});
+}
+
+TEST_F(MainWindowTest, SaveProjectWritesAndRemembersTheFile) {
+  Start();
+  TProject& p = projects_.AddProject(std::make_unique<TProject>());
+  p.Filename = QStringLiteral("New Project");
+  p.Changed = true;
+  main_->AMUpdate();
+  const QString target = DataFile(QStringLiteral("saved.xylm"));
+  prompts_.SaveFiles = {std::nullopt, FileDialogResult{target, 1}};
+  main_->A_SaveProject->trigger();  // cancelled: nothing written
+  EXPECT_FALSE(QFile::exists(target));
+  main_->A_SaveProject->trigger();
+  EXPECT_TRUE(QFile::exists(target));
+  EXPECT_FALSE(p.Changed);
+  ASSERT_EQ(prompts_.SaveRequests.size(), 2u);
+  EXPECT_EQ(prompts_.SaveRequests.back().fileName, QStringLiteral("New Project"));
+  EXPECT_TRUE(prompts_.SaveRequests.back().overwritePrompt);
+  EXPECT_EQ(main_->HL().Files(), QStringList{target});
+}
+
+TEST_F(MainWindowTest, FailedSaveIsReportedAndNotRemembered) {
+  Start();
+  TProject& p = projects_.AddProject(std::make_unique<TProject>());
+  p.Changed = true;
+  main_->AMUpdate();
+  prompts_.SaveFiles = {FileDialogResult{DataFile(QStringLiteral("no/such/folder/x.xylm")), 1}};
+  main_->A_SaveProject->trigger();
+  EXPECT_EQ(prompts_.Errors.size(), 1u);
+  EXPECT_TRUE(p.Changed);
+  EXPECT_TRUE(main_->HL().Files().isEmpty());
+}
+
+TEST_F(MainWindowTest, CloseProjectAsksOnlyForUnsavedAndAlwaysClearsTheSeries) {
+  Start();
+  TProject& a = projects_.AddProject(std::make_unique<TProject>());
+  a.Filename = QStringLiteral("New Project");
+  a.Changed = true;
+  TProject& b = projects_.AddProject(std::make_unique<TProject>());
+  TMeasurementObject& s = b.AddSeries(std::make_unique<TMeasurementObject>(&b));
+  projects_.CurrentSeries = &s;
+  TProject* selected = nullptr;
+  int refills = 0;
+  TF_Main::ProjectWindowHooks hooks;
+  hooks.SelectedProject = [&] { return selected; };
+  hooks.FillVSTP = [&] { ++refills; };
+  main_->SetProjectWindowHooks(hooks);
+  main_->AMUpdate();
+
+  main_->A_CloseProject->trigger();  // nothing selected: nothing happens
+  EXPECT_EQ(projects_.OpenProjects.size(), 2u);
+  EXPECT_TRUE(prompts_.Questions.empty());
+
+  selected = &a;
+  prompts_.YesNo = {false};
+  main_->A_CloseProject->trigger();
+  ASSERT_EQ(prompts_.Questions.size(), 1u);
+  EXPECT_EQ(prompts_.Questions[0],
+            QStringLiteral("Project New Projectis not saved!\r\nContinue without saving?"));
+  EXPECT_EQ(projects_.OpenProjects.size(), 2u);
+  EXPECT_EQ(projects_.CurrentSeries, &s);
+
+  prompts_.YesNo = {true};
+  main_->A_CloseProject->trigger();  // closes a, which is not current
+  EXPECT_EQ(projects_.OpenProjects.size(), 1u);
+  EXPECT_EQ(projects_.CurrentProject, &b);
+  EXPECT_EQ(projects_.CurrentSeries, nullptr);
+
+  selected = &b;  // saved: no question
+  main_->A_CloseProject->trigger();
+  EXPECT_TRUE(projects_.OpenProjects.empty());
+  EXPECT_EQ(projects_.CurrentProject, nullptr);
+  EXPECT_EQ(prompts_.Questions.size(), 2u);
+  EXPECT_EQ(refills, 2);
+}
+
+TEST_F(MainWindowTest, ManualMissingNamesTheFullPath) {
+  Create();
+  main_->A_Manual->trigger();
+  EXPECT_EQ(prompts_.Messages,
+            std::vector<QString>{QStringLiteral("The manual cannot be found at the location ") +
+                                 QDir(ProgramDir()).filePath("xylomet.pdf") + "!"});
+}
+
+// Counts the key presses that reach a control.
+class KeyPressCounter : public QObject {
+ public:
+  int presses = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) ++presses;
+    return false;
+  }
+};
+
+TEST_F(MainWindowTest, CtrlIsSwallowedAndF9Grabs) {
+  Create();
+  auto* edit = new QLineEdit(main_);
+  KeyPressCounter counter;
+  edit->installEventFilter(&counter);
+  const struct {
+    Qt::Key key;
+    QString text;
+    int reaching;
+  } cases[] = {{Qt::Key_Control, {}, 0}, {Qt::Key_A, "a", 1}, {Qt::Key_F9, {}, 1}};
+  for (const auto& c : cases) {
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, c.text);
+    QApplication::sendEvent(edit, &press);
+    EXPECT_EQ(counter.presses, c.reaching) << c.key;
+  }
+  EXPECT_EQ(edit->text(), QStringLiteral("a"));
+}
+
+TEST_F(MainWindowTest, MotorPanelFollowsTheController) {
+  Start();
+  motors_.MotorPower[1] = true;
+  main_->UpdateControls();
+  EXPECT_TRUE(main_->GB_YAxis->isEnabled());
+  EXPECT_EQ(main_->E1->text(), QStringLiteral("On"));
+  EXPECT_EQ(main_->E0->text(), QStringLiteral("Off"));
+  EXPECT_TRUE(main_->I_MotorOn->isVisibleTo(main_));
+  EXPECT_TRUE(main_->SB_Panic->isEnabled());
+
+  motor_.present = false;  // unplugged
+  main_->UpdateControls();
+  EXPECT_FALSE(motors_.MotorPower[1]);
+  EXPECT_EQ(main_->E1->text(), QStringLiteral("Off"));
+  EXPECT_FALSE(main_->GB_XAxis->isEnabled());
+  EXPECT_FALSE(main_->SB_AllMotors->isEnabled());
+  EXPECT_FALSE(main_->SB_Panic->isEnabled());
+  EXPECT_FALSE(main_->I_MotorOn->isVisibleTo(main_));
+}
+
+}  // namespace
