@@ -121,7 +121,7 @@ bool KeyExists(Hive hive, const std::string& key) {
   detail::WithRegistry([&](KeyMap& keys) {
     found = keys.count(lower) != 0;
     return false;
-  });
+  }, false);
   return found;
 }
 
@@ -133,7 +133,7 @@ std::vector<std::string> SubKeys(Hive hive, const std::string& key) {
       if (IsChild(lower, k) && k.find('\\', lower.size() + 1) == std::string::npos)
         names.push_back(v.path.substr(lower.size() + 1));
     return false;
-  });
+  }, false);
   return names;
 }
 
@@ -165,7 +165,7 @@ std::optional<Value> GetValue(Hive hive, const std::string& key, const std::stri
       if (v != it->second.values.end()) found = v->second.value;
     }
     return false;
-  });
+  }, false);
   return found;
 }
 
@@ -203,7 +203,7 @@ std::vector<std::string> ValueNames(Hive hive, const std::string& key) {
     if (it != keys.end())
       for (const auto& [l, v] : it->second.values) names.push_back(v.name);
     return false;
-  });
+  }, false);
   return names;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -117,14 +118,27 @@ std::string Lower(const std::string& text) {
   return out;
 }
 
-bool Transact(bool (*edit)(KeyMap&, void*), void* context) {
+bool Transact(bool (*edit)(KeyMap&, void*), void* context, bool may_write) {
   const std::string path = RegistryFile();
-  std::error_code ec;
-  const auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (may_write) {
+    std::error_code ec;
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  }
+  const int fd = ::open(path.c_str(), may_write ? O_RDWR | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC, 0600);
+  if (fd < 0 && !may_write && errno == ENOENT) {
+    KeyMap empty;
+    edit(empty, context);
+    return true;
+  }
   if (fd < 0) return false;
-  if (::flock(fd, LOCK_EX) != 0) {
+  if (!may_write) {
+    // Readers share the lock with each other and never write.
+    if (::flock(fd, LOCK_SH) != 0) {
+      ::close(fd);
+      return false;
+    }
+  } else if (::flock(fd, LOCK_EX) != 0) {
     ::close(fd);
     return false;
   }
@@ -141,7 +155,7 @@ bool Transact(bool (*edit)(KeyMap&, void*), void* context) {
   }
   KeyMap keys = Parse(text);
   bool ok = true;
-  if (edit(keys, context)) {
+  if (edit(keys, context) && may_write) {
     const std::string out = Serialise(keys);
     ok = ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
     std::size_t written = 0;

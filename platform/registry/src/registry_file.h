@@ -25,14 +25,13 @@ std::string Lower(const std::string& text);
 
 // Runs edit on the loaded registry while holding the file's lock; writes it back when edit
 // returns true. Returns false when the file cannot be opened, read or written.
-template <class Edit>
-bool WithRegistry(Edit edit);
+// Readers pass may_write = false: a missing file then reads as an empty registry and is not
+// created.
+bool Transact(bool (*edit)(KeyMap&, void*), void* context, bool may_write);
 
-bool Transact(bool (*edit)(KeyMap&, void*), void* context);
-
 template <class Edit>
-bool WithRegistry(Edit edit) {
-  return Transact([](KeyMap& keys, void* ctx) { return (*static_cast<Edit*>(ctx))(keys); }, &edit);
+bool WithRegistry(Edit edit, bool may_write = true) {
+  return Transact([](KeyMap& keys, void* ctx) { return (*static_cast<Edit*>(ctx))(keys); }, &edit, may_write);
 }
 
 }  // namespace registry::detail
