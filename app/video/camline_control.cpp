@@ -48,10 +48,15 @@ QString TCamlineControl::Device() const { return backend_->CurrentDevice(); }
 void TCamlineControl::SetDevice(const QString& name) {
   if (backend_->DeviceOpen() && name == backend_->CurrentDevice()) return;
   LiveStop();
-  if (name.isEmpty())
-    backend_->CloseDevice();
-  else
-    backend_->OpenDevice(name);
+  try {
+    if (name.isEmpty())
+      backend_->CloseDevice();
+    else
+      backend_->OpenDevice(name);
+  } catch (...) {
+    ResetImageSize();  // the overlay follows whatever device is open now
+    throw;
+  }
   ResetImageSize();
 }
 
