@@ -29,13 +29,13 @@ const DialogTemplate kDialog{500, u"Test", u"MS Shell Dlg", 8, 140, 80, DS_MODAL
 struct Message {
   UINT message;
   WPARAM wParam;
-  LPARAM lParam;
+  int sourceId;  // the control a scroll came from, read while the dialog exists
 };
 std::vector<Message> seen;
 HWND activeDuringInit = nullptr;
 
 INT_PTR procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  seen.push_back({message, wParam, lParam});
+  seen.push_back({message, wParam, message == WM_HSCROLL ? GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) : 0});
   if (message == WM_INITDIALOG) {
     activeDuringInit = GetActiveWindow();
     SetWindowLongPtr(dialog, GWLP_USERDATA, lParam);
@@ -111,7 +111,7 @@ TEST_F(DialogRuntime, UserActsSendTheNotificationsARealControlSends) {
     EXPECT_EQ(seen[i].message, expected[i].first) << i;
     EXPECT_EQ(seen[i].wParam, expected[i].second) << i;
   }
-  EXPECT_EQ(GetDlgCtrlID(reinterpret_cast<HWND>(seen[2].lParam)), 12) << "scrolls carry the trackbar";
+  EXPECT_EQ(seen[2].sourceId, 12) << "scrolls carry the trackbar";
 }
 
 TEST_F(DialogRuntime, AnUnfinishedScriptClosesLikeTheCloseBox) {
