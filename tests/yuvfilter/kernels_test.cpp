@@ -41,7 +41,6 @@ void Check(const Pair& p, std::uint32_t w, std::int32_t h, std::size_t src_misal
            std::uint32_t seed) {
   const std::size_t lines = static_cast<std::size_t>(h < 0 ? -h : h);
   GuardedBuffer src(InputFrameBytes(p.in, p.out, w, lines), src_misalign);
-  // Planar frames also carry chroma for the luma-only outputs, as a camera delivers them.
   testing::FillRandom(src.data(), src.size(), seed);
   GuardedBuffer dst(OutputFrameBytes(p.out, w, lines), dst_misalign);
   RoutineAt(p.level, p.in, p.out)(src.data(), dst.data(), w, h);

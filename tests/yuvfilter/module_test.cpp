@@ -154,8 +154,8 @@ TEST_F(PrismModule, OfferedOutputTypesAreExact) {
     EXPECT_EQ(vih.bmiHeader.biCompression, compression);
     EXPECT_EQ(vih.bmiHeader.biClrUsed, out == Output::Rgb8 ? 256u : 0u);
     const BYTE* after = mt.pbFormat + 88;
-    DWORD words[3];
-    std::memcpy(words, after, sizeof words);
+    DWORD words[3] = {};
+    if (colours) std::memcpy(words, after, sizeof words);
     if (out == Output::Rgb565) {
       EXPECT_EQ(std::vector<DWORD>(words, words + 3), (std::vector<DWORD>{0xF800, 0x07E0, 0x001F}));
     } else if (out == Output::Rgb555) {

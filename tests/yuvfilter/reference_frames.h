@@ -30,7 +30,7 @@ struct SourcePixel {
 };
 
 inline SourcePixel ReadSource(Input in, const std::uint8_t* f, std::size_t w, std::size_t lines, std::size_t x,
-                              std::size_t row, bool plain) {
+                              std::size_t row, bool plain, bool chroma_absent) {
   SourcePixel p;
   const std::size_t line = (in == Input::Rgb32 || in == Input::Rgb24) ? lines - 1 - row : row;
   switch (in) {
@@ -63,8 +63,10 @@ inline SourcePixel ReadSource(Input in, const std::uint8_t* f, std::size_t w, st
       const std::uint8_t* second = first + cw * ch;
       const std::uint8_t* u = in == Input::I420 ? first : second;
       const std::uint8_t* v = in == Input::I420 ? second : first;
+      // Luma-only outputs come with the luma plane alone (odd widths have no chroma column).
+      const bool luma_only = chroma_absent || x / d >= cw;
       const std::size_t c = (line / d) * cw + x / d;
-      p.is_yuv = true, p.yuv = {f[line * w + x], u[c], v[c]};
+      p.is_yuv = true, p.yuv = {f[line * w + x], luma_only ? 128 : u[c], luma_only ? 128 : v[c]};
       break;
     }
     case Input::Y800: p.grey = f[line * w + x]; break;
@@ -98,7 +100,7 @@ inline std::vector<std::uint8_t> ReferenceFrame(Input in, Output out, const std:
   for (std::size_t k = 0; k < lines; ++k) {
     const std::size_t row = dst_top_first ? k : lines - 1 - k;
     for (std::size_t x = 0; x < w; ++x) {
-      const SourcePixel s = ReadSource(in, src, w, lines, x, row, plain);
+      const SourcePixel s = ReadSource(in, src, w, lines, x, row, plain, OutputIsGrey(out));
       int r, g, b, grey;
       if (s.is_yuv) {
         const int u1 = s.yuv.u - 128, v1 = s.yuv.v - 128;
