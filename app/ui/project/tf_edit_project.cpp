@@ -119,6 +119,23 @@ TF_EditProject::TF_EditProject(UserPrompts& prompts, QWidget* parent)
   connect(IMG, &TPictureView::MouseMove, this, [this](QMouseEvent* e) { IMGMouseMove(e); });
 }
 
+bool TF_EditProject::EditNewProject(TProject& project, bool& createSeries) {
+  AProject = &project;
+  CB_CreateSeries->setEnabled(true);
+  const bool ok = exec() == QDialog::Accepted;
+  AProject = nullptr;
+  createSeries = CB_CreateSeries->isChecked();
+  return ok;
+}
+
+bool TF_EditProject::EditProject(TProject& project) {
+  AProject = &project;
+  CB_CreateSeries->setEnabled(false);
+  const bool ok = exec() == QDialog::Accepted;
+  AProject = nullptr;
+  return ok;
+}
+
 void TF_EditProject::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();

@@ -23,6 +23,12 @@ class TF_EditProject : public QDialog {
   // Set by the caller before showing; not owned.
   TProject* AProject = nullptr;
 
+  // Shows the editor modally for a project being created, with "Create Series" offered (it
+  // keeps the user's last choice); false when cancelled.
+  bool EditNewProject(TProject& project, bool& createSeries);
+  // Shows the editor modally for an open project ("Properties"); false when cancelled.
+  bool EditProject(TProject& project);
+
   QPlainTextEdit* M_Description;
   QToolButton* SB_LoadImg;
   QToolButton* SB_SaveImg;

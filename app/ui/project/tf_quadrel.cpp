@@ -188,6 +188,18 @@ void TF_Quadrel::FillVSTM() {
   VSTM->viewport()->update();
 }
 
+void TF_Quadrel::RepaintSeriesTree() { VSTPModel->RefreshAll(); }
+
+TProject* TF_Quadrel::SelectedProject() const {
+  return VSTPModel->OwningProject(FirstSelectedNode());
+}
+
+void TF_Quadrel::ShowImageBrowser() {
+  browser_.show();
+  browser_.raise();
+  VSTMChange();
+}
+
 // ---- Series tree ----
 
 QModelIndex TF_Quadrel::FirstSelectedNode() const {
@@ -275,10 +287,7 @@ void TF_Quadrel::PM_DeleteSeriesClick() {
 void TF_Quadrel::M_PropertiesClick() {
   TProject* project = VSTPModel->ProjectAt(FirstSelectedNode());
   if (project == nullptr) return;
-  editor_.AProject = project;
-  editor_.CB_CreateSeries->setEnabled(false);
-  editor_.exec();
-  editor_.AProject = nullptr;
+  editor_.EditProject(*project);
   VSTPModel->RefreshAll();  // the "[not saved]" mark
 }
 

@@ -43,6 +43,12 @@ class TF_Quadrel : public QWidget {
 
   void FillVSTP();
   void FillVSTM();
+  // Redraws the series tree's cells (changed marks) without a refill.
+  void RepaintSeriesTree();
+  // The project of the first selected node (its own project for a series node), or null.
+  TProject* SelectedProject() const;
+  // "Image browser": shows the browser and hands it the selected measurement.
+  void ShowImageBrowser();
 
   // sender: M_NewSeries for a ring-width series, M_NewELSeries for an early/latewood series.
   void M_NewSeriesClick(QAction* sender);

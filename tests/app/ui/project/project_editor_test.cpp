@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/data/records.h"
@@ -170,6 +171,33 @@ TEST_F(ProjectEditorTest, OkAndCancelSitAroundTheMiddle) {
   editor.resize(641, 520);
   EXPECT_EQ(editor.BB_Ok->mapTo(&editor, QPoint(0, 0)).x(), 320 - 75 - 30);
   editor.BB_Cancel->click();
+}
+
+TEST_F(ProjectEditorTest, NewProjectOffersCreateSeriesAndKeepsTheLastChoice) {
+  bool createSeries = false;
+  QTimer::singleShot(0, &editor, [this] {
+    EXPECT_TRUE(editor.CB_CreateSeries->isEnabled());
+    EXPECT_TRUE(editor.CB_CreateSeries->isChecked()) << "ticked when the window is created";
+    editor.CB_CreateSeries->setChecked(false);
+    editor.BB_Cancel->click();
+  });
+  EXPECT_FALSE(editor.EditNewProject(project, createSeries));
+  EXPECT_FALSE(project.Changed);
+  EXPECT_FALSE(createSeries);
+
+  QTimer::singleShot(0, &editor, [this] {
+    EXPECT_FALSE(editor.CB_CreateSeries->isChecked()) << "the last choice is kept";
+    editor.BB_Ok->click();
+  });
+  EXPECT_TRUE(editor.EditNewProject(project, createSeries));
+  EXPECT_TRUE(project.Changed);
+  EXPECT_EQ(editor.AProject, nullptr);
+
+  QTimer::singleShot(0, &editor, [this] {
+    EXPECT_FALSE(editor.CB_CreateSeries->isEnabled());
+    editor.BB_Ok->click();
+  });
+  EXPECT_TRUE(editor.EditProject(project));
 }
 
 TEST(PictureView, FitsLargePicturesAndKeepsSmallOnesAtTheirSize) {

@@ -144,6 +144,9 @@ TEST_F(ProjectWindowTest, CurrentProjectAndSeriesRowsAreBoldAndSelected) {
   EXPECT_FALSE(bold(window.VSTPModel->IndexOfSeries(&a1)));
   EXPECT_EQ(window.VSTPModel->SeriesAt(window.VSTP->selectionModel()->selectedRows(0).value(0)),
             &b1);
+  EXPECT_EQ(window.SelectedProject(), &b) << "a series node stands for its project";
+  SelectProjectNode(&a);
+  EXPECT_EQ(window.SelectedProject(), &a);
   EXPECT_TRUE(window.VSTP->isExpanded(window.VSTPModel->IndexOfProject(&a, 0)));
 }
 
@@ -587,8 +590,8 @@ TEST_F(ProjectWindowTest, SelectionFeedsTheVisibleImageBrowser) {
 
   SelectRings({1});
   EXPECT_EQ(browser.ShownMeasurement(), nullptr) << "a hidden browser is not fed";
-  browser.show();
-  window.VSTMChange();
+  window.ShowImageBrowser();  // "Image browser" shows the selected ring at once
+  EXPECT_TRUE(browser.isVisible());
   EXPECT_EQ(browser.ShownMeasurement(), s.Measurements[1].get());
   EXPECT_EQ(browser.Panels[0]->text(), "W:2");
   SelectRings({0});
