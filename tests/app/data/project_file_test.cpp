@@ -320,6 +320,19 @@ TEST_F(ProjectFile, LoadFailures) {
   EXPECT_EQ(project.Filename, Path(QStringLiteral("missing.xylm")));
 }
 
+TEST_F(ProjectFile, ControlCharactersNeverMakeAFileUnreadable) {
+  // XML 1.0 cannot hold them at all; they are left out so the rings stay readable.
+  auto project = MakeProject({1}, false);
+  project->Description = QStringLiteral("a\x01" "b\x1F" "\tc") + QChar(0xFFFE) + QChar(0xD800) + u'd';
+  project->MOS[0]->Measurements[0]->Info = QStringLiteral("pasted\x0Bremark ") + QString::fromUtf8("\xF0\x9F\x8C\xB3");
+  ASSERT_TRUE(WriteProjectFile(*project, Path(), {}, progress_).Ok);
+  TProject read;
+  const auto result = ReadProjectFile(read, Path(), {}, progress_);
+  ASSERT_TRUE(result.Ok) << result.Detail.toStdString();
+  EXPECT_EQ(read.Description, "ab\tcd");
+  EXPECT_EQ(read.MOS[0]->Measurements[0]->Info, QStringLiteral("pastedremark ") + QString::fromUtf8("\xF0\x9F\x8C\xB3"));
+}
+
 TEST_F(ProjectFile, FailedWriteKeepsChangedAndTakesTheName) {
   auto project = MakeProject({1}, false);
   project->Changed = true;
