@@ -95,6 +95,40 @@ TEST_F(ModuleTest, RotateFlipGivesTheSameUprightPictureInBothRowOrders) {
   }
 }
 
+// Wide and tall frames take the block-wise paths (16-byte mirrors, 32 x 32 tiles) and their ends.
+TEST_F(ModuleTest, RotateFlipLargeFramesMatchThePixelRule) {
+  const Format formats[] = {{MEDIASUBTYPE_Y800, 1, 1}, {MEDIASUBTYPE_RGB565, 2, 1}, {MEDIASUBTYPE_RGB24, 3, 1}, {MEDIASUBTYPE_RGB32, 4, -1}};
+  const int w = 75, n = 41;
+  auto filter = createFilter(u"Rotate Flip");
+  for (const auto& format : formats) {
+    const int p = format.bytesPerPixel;
+    FrameTypeInfo input = frameType(format.subtype, w, format.heightSign * n);
+    std::vector<std::uint8_t> bytes(input.bufferSize);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    bool topFirst = storesTopRowFirst(input);
+    auto pixel = [&](const std::vector<std::uint8_t>& b, int width, int rows, int x, int y) {
+      std::size_t at = (std::size_t(topFirst ? y : rows - 1 - y) * width + x) * p;
+      return std::vector<std::uint8_t>(b.begin() + at, b.begin() + at + p);
+    };
+    for (auto [angle, flipH] : {std::pair{0, true}, {90, false}, {270, true}}) {
+      ASSERT_EQ(setLong(*filter, u"Rotation Angle", angle), ParamOk);
+      ASSERT_EQ(setBool(*filter, u"Flip H", flipH), ParamOk);
+      ASSERT_EQ(setBool(*filter, u"Flip V", false), ParamOk);
+      FrameTypeInfo output = outputTypes(*filter, input).at(0);
+      MemoryFrame in = frameWith(input, bytes), out(output);
+      ASSERT_EQ(filter->processFrame(&in, &out), 0);
+      int ow = output.width, oh = std::abs(output.height);
+      for (int y = 0; y < oh; ++y)
+        for (int x = 0; x < ow; ++x) {
+          int xs = flipH ? ow - 1 - x : x;
+          int xi = angle == 0 ? xs : angle == 90 ? y : w - 1 - y;
+          int yi = angle == 0 ? y : angle == 90 ? n - 1 - xs : xs;
+          ASSERT_EQ(pixel(out.bytes(), ow, oh, x, y), pixel(bytes, w, n, xi, yi)) << p << " " << angle << " " << x << "," << y;
+        }
+    }
+  }
+}
+
 TEST_F(ModuleTest, RotateFlipQuarterTurnsSwapTheSizeAndKeepTheHeightsSign) {
   auto filter = createFilter(u"Rotate Flip");
   ASSERT_EQ(setLong(*filter, u"Rotation Angle", 270), ParamOk);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace corefilters {
 
@@ -37,14 +40,44 @@ void copyPixels(const std::uint8_t* src, std::ptrdiff_t step, std::uint8_t* dst,
   for (int i = 0; i < count; ++i, src += step, dst += P) std::memcpy(dst, src, P);
 }
 
+// A row read backwards, from `last` (its last pixel) down; the fixed step lets the compiler
+// vectorise the reversal.
+template <int P>
+void copyReversed(const std::uint8_t* last, std::uint8_t* dst, int count) {
+  const std::uint8_t* src = last - std::ptrdiff_t(count - 1) * P;
+  int i = 0;
+#if defined(__SSE2__)
+  // 16 bytes at a time: reverse the 4-byte lanes, then the 2-byte halves, then the bytes, as
+  // far as a pixel is smaller than each step.
+  if constexpr (P == 1 || P == 2 || P == 4) {
+    constexpr int perBlock = 16 / P;
+    for (; i + perBlock <= count; i += perBlock) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + std::size_t(count - i - perBlock) * P));
+      v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+      if constexpr (P <= 2) {
+        v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+        v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+      }
+      if constexpr (P == 1) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + std::size_t(i) * P), v);
+    }
+  }
+#endif
+  for (; i < count; ++i) std::memcpy(dst + std::size_t(i) * P, src + std::size_t(count - 1 - i) * P, P);
+}
+
 template <int P>
 void transform(const std::uint8_t* input, const Walk& walk, int outWidth, int outRows, bool topRowFirst,
                std::uint8_t* output) {
   const std::size_t outStride = std::size_t(outWidth) * P;
   auto outRow = [&](int y) { return output + std::size_t(topRowFirst ? y : outRows - 1 - y) * outStride; };
   if (walk.dx == P || walk.dx == -P) {
-    // Rows map to rows: walk straight along them.
-    for (int y = 0; y < outRows; ++y) copyPixels<P>(input + walk.base + y * walk.dy, walk.dx, outRow(y), outWidth);
+    // Rows map to rows: copied as they are or read backwards.
+    for (int y = 0; y < outRows; ++y) {
+      const std::uint8_t* first = input + walk.base + y * walk.dy;
+      if (walk.dx == P) std::memcpy(outRow(y), first, outStride);
+      else copyReversed<P>(first, outRow(y), outWidth);
+    }
     return;
   }
   // Rows map to columns: go tile by tile so that the input rows touched stay in the cache.
