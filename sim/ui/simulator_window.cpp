@@ -1,0 +1,158 @@
+#include "simulator_window.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "sim/simulated_station.h"
+
+// The wood around the stage position with the crosshair in the middle; wheel and drag crank.
+class SampleStrip : public QWidget {
+ public:
+  SampleStrip(SimulatedStation& station, SimulatorWindow& window)
+      : station_(station), window_(window) {
+    setMinimumSize(480, 90);
+    setCursor(Qt::SizeHorCursor);
+    setToolTip(QStringLiteral("Wheel or drag to crank the spindle"));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QImage image(width(), height(), QImage::Format_RGB888);
+    station_.RenderSample(image.width(), image.height(), image.bits(), image.bytesPerLine());
+    QPainter p(this);
+    p.drawImage(0, 0, image);
+    p.setPen(QPen(Qt::red, 1));
+    p.drawLine(width() / 2, 0, width() / 2, height());
+    p.drawLine(width() / 2 - 8, height() / 2, width() / 2 + 8, height() / 2);
+  }
+  void wheelEvent(QWheelEvent* event) override {
+    window_.Crank(event->angleDelta().y() / 120.0 * SimulatorWindow::kWheelTurn);
+    event->accept();
+  }
+  void mousePressEvent(QMouseEvent* event) override { lastX_ = event->position().x(); }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    // Dragging the wood to the left brings what lies to its right under the crosshair.
+    const double dx = lastX_ - event->position().x();
+    lastX_ = event->position().x();
+    const double mm = dx / SimulatedStation::kPixelsPerMm;
+    window_.Crank(mm / station_.Table().SpindleHubMm());
+  }
+
+ private:
+  SimulatedStation& station_;
+  SimulatorWindow& window_;
+  double lastX_ = 0;
+};
+
+SimulatorWindow::SimulatorWindow(SimulatedStation& station, QWidget* parent)
+    : QWidget(parent, Qt::Window), station_(station) {
+  setWindowTitle(QStringLiteral("Simulated measuring table"));
+  strip_ = new SampleStrip(station, *this);
+  position_ = new QLabel;
+  ring_ = new QLabel;
+  mechanics_ = new QLabel;
+  trigger_ = new QPushButton(QStringLiteral("Trigger"));
+  trigger_->setToolTip(QStringLiteral("Hold to press the trigger (space bar)"));
+  trigger_->setFocusPolicy(Qt::NoFocus);
+  auto* back = new QPushButton(QStringLiteral("◀ Crank back"));
+  auto* forward = new QPushButton(QStringLiteral("Crank forward ▶"));
+  back->setAutoRepeat(true);
+  forward->setAutoRepeat(true);
+  back->setFocusPolicy(Qt::NoFocus);
+  forward->setFocusPolicy(Qt::NoFocus);
+  connect(back, &QPushButton::clicked, this, [this] { Crank(-kKeyTurn); });
+  connect(forward, &QPushButton::clicked, this, [this] { Crank(kKeyTurn); });
+  connect(trigger_, &QPushButton::pressed, this, [this] { SetTrigger(true); });
+  connect(trigger_, &QPushButton::released, this, [this] { SetTrigger(false); });
+
+  auto* info = new QHBoxLayout;
+  info->addWidget(position_);
+  info->addStretch();
+  info->addWidget(ring_);
+  info->addStretch();
+  info->addWidget(mechanics_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(back);
+  buttons->addWidget(forward);
+  buttons->addStretch();
+  buttons->addWidget(trigger_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(strip_, 1);
+  layout->addLayout(info);
+  layout->addLayout(buttons);
+  setFocusPolicy(Qt::StrongFocus);
+  resize(560, 190);
+
+  timer_ = new QTimer(this);
+  connect(timer_, &QTimer::timeout, this, &SimulatorWindow::Refresh);
+  timer_->start(50);
+  Refresh();
+}
+
+void SimulatorWindow::Crank(double revolutions) {
+  station_.Table().CrankSpindle(revolutions);
+  Refresh();
+}
+
+void SimulatorWindow::SetTrigger(bool pressed) {
+  station_.Table().SetTriggerPressed(pressed);
+  trigger_->setDown(pressed);
+  Refresh();
+}
+
+void SimulatorWindow::keyPressEvent(QKeyEvent* event) {
+  const double fine = event->modifiers() & Qt::ShiftModifier ? 0.1 : 1.0;
+  switch (event->key()) {
+    case Qt::Key_Right: Crank(kKeyTurn * fine); break;
+    case Qt::Key_Left: Crank(-kKeyTurn * fine); break;
+    case Qt::Key_PageDown: Crank(kPageTurn); break;
+    case Qt::Key_PageUp: Crank(-kPageTurn); break;
+    case Qt::Key_Space:
+      if (!event->isAutoRepeat()) SetTrigger(true);
+      break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  event->accept();
+}
+
+void SimulatorWindow::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    SetTrigger(false);
+    event->accept();
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
+}
+
+void SimulatorWindow::Refresh() {
+  const SimulatedMeasuringTable& table = station_.Table();
+  const double x = table.StagePosition();
+  position_->setText(QStringLiteral("Stage: %1 mm").arg(x, 0, 'f', 3));
+  const WoodSample& sample = table.Sample();
+  QString where = QStringLiteral("before the first ring");
+  const int rings = static_cast<int>(sample.Rings().size());
+  for (int i = 0; i < rings; ++i) {
+    if (x >= sample.RingStart(i) && x < sample.RingEnd(i)) {
+      const bool early = x < sample.EarlywoodEnd(i);
+      where = QStringLiteral("Ring %1, %2 (true width %3 mm)")
+                  .arg(i + 1)
+                  .arg(early ? QStringLiteral("earlywood") : QStringLiteral("latewood"))
+                  .arg(sample.Rings()[i].WidthMm(), 0, 'f', 3);
+    }
+  }
+  if (rings > 0 && x >= sample.RingEnd(rings - 1)) where = QStringLiteral("bark");
+  ring_->setText(where);
+  mechanics_->setText(QStringLiteral("%1 counts/turn, %2 mm/turn")
+                          .arg(table.EncoderResolution())
+                          .arg(table.SpindleHubMm()));
+  strip_->update();
+}

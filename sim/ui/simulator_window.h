@@ -1,0 +1,41 @@
+#pragma once
+// "Simulated measuring table": the operator's side of the simulation. Crank the spindle with the
+// mouse wheel, by dragging the sample strip or with the arrow keys (Shift: finer, Page keys:
+// whole turns), press the trigger with the button or the space bar, and read the true stage
+// position and the ring under the crosshair.
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class SimulatedStation;
+class SampleStrip;
+
+class SimulatorWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit SimulatorWindow(SimulatedStation& station, QWidget* parent = nullptr);
+
+  // Turns of the spindle per wheel notch, arrow key and page key.
+  static constexpr double kWheelTurn = 0.02;
+  static constexpr double kKeyTurn = 0.01;
+  static constexpr double kPageTurn = 1.0;
+
+  void Crank(double revolutions);
+  void SetTrigger(bool pressed);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  void Refresh();
+
+  SimulatedStation& station_;
+  SampleStrip* strip_;
+  QLabel* position_;
+  QLabel* ring_;
+  QLabel* mechanics_;
+  QPushButton* trigger_;
+  QTimer* timer_;
+};
