@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QIcon>
 
+#include "app/data/project_file.h"
 #include "app/data/records.h"
 #include "project_images.h"
 #include "tree_roles.h"
@@ -15,13 +16,14 @@ constexpr int kBandColour = 15925215;
 
 }  // namespace
 
-QString FormatWidth(long double width, const QLocale& locale) {
-  QLocale plain = locale;
-  plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
-  return plain.toString(static_cast<double>(width), 'g', 15);
+TMeasurementListModel::TMeasurementListModel(QObject* parent) : QAbstractTableModel(parent) {
+  SetLocale(QLocale());
 }
 
-TMeasurementListModel::TMeasurementListModel(QObject* parent) : QAbstractTableModel(parent) {}
+void TMeasurementListModel::SetLocale(const QLocale& locale) {
+  const QString point = locale.decimalPoint();
+  decimalSeparator_ = point.isEmpty() ? QChar(u'.') : point.front();
+}
 
 void TMeasurementListModel::Fill(TMeasurementObject* series, bool densityMode) {
   beginResetModel();
@@ -78,9 +80,9 @@ QVariant TMeasurementListModel::data(const QModelIndex& index, int role) const {
       case ColRing:
         return QString::number(index.row() + 1);
       case ColFirstWidth:
-        return FormatWidth(densityMode_ ? m->EW : m->RingWidth, locale_);
+        return FormatWidth(densityMode_ ? m->EW : m->RingWidth, decimalSeparator_);
       case ColLatewood:
-        return FormatWidth(m->LW, locale_);
+        return FormatWidth(m->LW, decimalSeparator_);
       case ColInfo:
         return m->Info.isEmpty() ? QStringLiteral("        ") : m->Info;
       default:

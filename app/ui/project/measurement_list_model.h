@@ -8,10 +8,6 @@
 class TMeasurement;
 class TMeasurementObject;
 
-// A width in the general number format (at most 15 significant digits, the shortest form) with
-// the locale's decimal separator and no grouping.
-QString FormatWidth(long double width, const QLocale& locale);
-
 class TMeasurementListModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -28,7 +24,8 @@ class TMeasurementListModel : public QAbstractTableModel {
   TMeasurement* MeasurementAt(int row) const;
   // Tells the view that the cells of every row may have changed (repaint without a refill).
   void RefreshAll();
-  void SetLocale(const QLocale& locale) { locale_ = locale; }
+  // Widths are written like the project file writes them, with this locale's decimal separator.
+  void SetLocale(const QLocale& locale);
 
   // True for the rows that start a new decade of rings (10, 20, ...).
   static bool IsBandedRow(int row) { return (row + 1) % 10 == 0; }
@@ -45,5 +42,5 @@ class TMeasurementListModel : public QAbstractTableModel {
   TMeasurementObject* series_ = nullptr;
   bool densityMode_ = false;
   std::vector<TMeasurement*> rows_;
-  QLocale locale_;
+  QChar decimalSeparator_;
 };

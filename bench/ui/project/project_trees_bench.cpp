@@ -10,6 +10,7 @@
 #include <QTreeView>
 #include <memory>
 
+#include "app/data/project_file.h"
 #include "app/data/project_state.h"
 #include "app/data/records.h"
 #include "app/ui/common/user_prompts.h"
@@ -88,13 +89,12 @@ struct PeerList {
   void Fill() {
     model.clear();
     model.setHorizontalHeaderLabels({"Ring #", "Width", "LW", "Info"});
-    const QLocale locale = QLocale::c();
     int ring = 0;
     for (const auto& m : series_.Measurements) {
       ++ring;
       QList<QStandardItem*> row{new QStandardItem(QString::number(ring)),
-                                new QStandardItem(FormatWidth(m->RingWidth, locale)),
-                                new QStandardItem(FormatWidth(m->LW, locale)),
+                                new QStandardItem(FormatWidth(m->RingWidth, u'.')),
+                                new QStandardItem(FormatWidth(m->LW, u'.')),
                                 new QStandardItem(m->Info.isEmpty() ? "        " : m->Info)};
       model.appendRow(row);
     }

@@ -183,12 +183,19 @@ TEST_F(ProjectWindowTest, MeasurementListColumnsFollowTheSeriesKind) {
   EXPECT_EQ(ListCell(1, 2), "41");
 }
 
-TEST(FormatWidth, UsesTheLocaleDecimalSeparatorWithoutGrouping) {
-  const QLocale german(QLocale::German, QLocale::Germany);
-  EXPECT_EQ(FormatWidth(123.5L, QLocale::c()), "123.5");
-  EXPECT_EQ(FormatWidth(123.5L, german), "123,5");
-  EXPECT_EQ(FormatWidth(12345.25L, german), "12345,25");
-  EXPECT_EQ(FormatWidth(166.0L, german), "166");
+TEST_F(ProjectWindowTest, WidthsUseTheUsersDecimalSeparatorWithoutGrouping) {
+  TProject& p = AddProject(state, "p.xylm");
+  TMeasurementObject& s = AddSeries(p, "S", false, 3);
+  s.Measurements[0]->RingWidth = 123.5L;
+  s.Measurements[1]->RingWidth = 12345.25L;
+  s.Measurements[2]->RingWidth = 166.0L;
+  state.CurrentProject = &p;
+  state.CurrentSeries = &s;
+  window.VSTMModel->SetLocale(QLocale(QLocale::German, QLocale::Germany));
+  window.FillVSTM();
+  EXPECT_EQ(ListCell(0, 1), "123,5");
+  EXPECT_EQ(ListCell(1, 1), "12345,25");
+  EXPECT_EQ(ListCell(2, 1), "166");
 }
 
 TEST_F(ProjectWindowTest, ActivatingAProjectOfAnotherSeriesClearsTheCurrentSeries) {
