@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev libhidapi-dev libxtst-dev libx11-dev
   libasound2-dev
   # tests
-  libgtest-dev libgmock-dev googletest xvfb xauth xdotool x11-utils
+  libgtest-dev libgmock-dev googletest xvfb xauth xdotool x11-utils x11-apps
   # benchmarks and the peers they measure against
   libbenchmark-dev libyuv-dev libswscale-dev libavutil-dev libopencv-core-dev libopencv-imgproc-dev
 )

@@ -2,7 +2,10 @@
 // message loop; the main window's first showing runs the start-up sequence.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QDockWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -19,6 +22,11 @@
 #include "app/ui/main/tf_progress.h"
 #include "app/ui/main/tf_setup.h"
 #include "app/ui/main/tf_splash.h"
+#include "app/ui/measuring/measuring_state.h"
+#include "app/ui/project/series_tree_model.h"
+#include "app/ui/project/tf_display_image.h"
+#include "app/ui/project/tf_edit_project.h"
+#include "app/ui/project/tf_quadrel.h"
 #include "app/devices/key_hook_client.h"
 #include "app/video/camera_error.h"
 #include "app/video/camline_control.h"
@@ -27,11 +35,46 @@ namespace {
 
 const QString kTitle = QStringLiteral("CORVANE Data Aquisition Software");
 
+// The project window's part in the main window's commands.
+void WireProjectWindow(TF_Main& main, TF_Quadrel& quadrel, TF_EditProject& editor,
+                       TF_DisplayImage& browser) {
+  quadrel.SetMainActions(main.A_NewSeries, main.A_NewELSeries, main.A_CloseProject);
+  quadrel.UpdateDock = [&main] { main.UpdateDock(); };
+  QObject::connect(main.A_NewSeries, &QAction::triggered, &quadrel,
+                   [&quadrel] { quadrel.M_NewSeriesClick(quadrel.M_NewSeries); });
+  QObject::connect(main.A_NewELSeries, &QAction::triggered, &quadrel,
+                   [&quadrel] { quadrel.M_NewSeriesClick(quadrel.M_NewELSeries); });
+  TF_Main::ProjectWindowHooks hooks;
+  hooks.FillVSTP = [&quadrel] { quadrel.FillVSTP(); };
+  hooks.FillVSTM = [&quadrel] { quadrel.FillVSTM(); };
+  hooks.RepaintSeriesTree = [&quadrel] { quadrel.VSTP->viewport()->update(); };
+  hooks.SelectedProject = [&quadrel]() -> TProject* {
+    const QModelIndexList rows = quadrel.VSTP->selectionModel()->selectedRows(0);
+    return rows.isEmpty() ? nullptr : quadrel.VSTPModel->OwningProject(rows.first());
+  };
+  hooks.EditNewProject = [&editor](TProject& project, bool& createSeries) {
+    editor.AProject = &project;
+    editor.CB_CreateSeries->setEnabled(true);
+    editor.CB_CreateSeries->setChecked(createSeries);
+    const bool ok = editor.exec() == QDialog::Accepted;
+    createSeries = editor.CB_CreateSeries->isChecked();
+    editor.AProject = nullptr;
+    return ok;
+  };
+  hooks.NewRingWidthSeries = [&quadrel] { quadrel.M_NewSeriesClick(quadrel.M_NewSeries); };
+  hooks.ShowImageBrowser = [&browser] {
+    browser.show();
+    browser.raise();
+  };
+  main.SetProjectWindowHooks(hooks);
+}
+
 int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLine) {
   TProjectState projects;
   TSettings settings;
   TSettingsStore store;
   TMotorState motors;
+  TMeasuringState measuring;
   AppContext ctx{projects, settings, store, prompts, motors,
                  QCoreApplication::applicationDirPath(), commandLine.projectFile,
                  commandLine.simulate};
@@ -42,11 +85,16 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   prompts.SetParentWindow(&main);
   TF_Setup setup(ctx, main.IC(), &main);
   TF_Splash splash;
-  // The project window, the project editor and the image browser join here.
+  // The project window needs its editor and browser at hand, so those two are made first.
+  TF_EditProject editor(prompts, &main);
+  TF_DisplayImage browser(projects, prompts);
+  TF_Quadrel quadrel(projects, {measuring.DensityMode, measuring.EarlywoodNext}, prompts, editor,
+                     browser);
   TF_Keypad keypad(&main);
   TF_Export exportWindow(&main);
   TF_Progress progress(&main);
-  main.AttachWindows({&setup, &splash, nullptr, &keypad, &exportWindow, &progress});
+  main.AttachWindows({&setup, &splash, &quadrel, &keypad, &exportWindow, &progress});
+  WireProjectWindow(main, quadrel, editor, browser);
   splash.SetFinishedAction([&main] {
     if (main.P_Dock->widget() != nullptr) main.P_Dock->show();
   });

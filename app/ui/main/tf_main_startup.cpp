@@ -185,7 +185,7 @@ void TF_Main::FinishStartUp() {
   UpdateControls();
   T_GetValues.start();
   P_Dock->show();
-  UpdateDock();
+  if (!P_Dock->isFloating()) resizeDocks({P_Dock}, {std::max(ctx_.Settings.PM_Width, 2)}, Qt::Horizontal);
   ctx_.StartingUp = false;
   AMUpdate();
 }
