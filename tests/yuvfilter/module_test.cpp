@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "debugout/debug_output.h"
 #include "dshow/filter_mapper.h"
@@ -106,6 +108,15 @@ TEST_F(PrismModule, RegistersAndUnregistersBothFilters) {
     EXPECT_EQ(Module().unregister_server(), S_OK) << "a filter that is not registered counts as removed";
   }
   ::unsetenv("XYLOMET_DSHOW_NO_FILTERMAPPER2");
+}
+
+TEST_F(PrismModule, CarriesItsVersionInformation) {
+  std::ifstream file(PRISM_YUV_MODULE, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const std::u16string text : {u"YUV Transformfilter to RGB", u"YUV->RGB", u"2, 0, 1, 5", u"Prism YUV", u"Prism_YUV.ax"}) {
+    const std::string utf16(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    EXPECT_NE(bytes.find(utf16), std::string::npos) << debugout::ToUtf8(text);
+  }
 }
 
 TEST_F(PrismModule, FormatConverterIsPartOfTheFilter) {

@@ -80,7 +80,7 @@ HRESULT PrismTransformFilter::GetMediaType(int position, CMediaType* mt) {
   const GUID subtype = CanonicalSubtype(in.subtype);
   LONG count = 0;
   GUID* subtypes = nullptr;
-  const HRESULT hr = converter_.GetOutputSubtypes(subtype, width, height, level_, &count, &subtypes);
+  const HRESULT hr = converter_.GetOutputSubtypes(subtype, width, height, Level(), &count, &subtypes);
   if (FAILED(hr)) return hr;
   if (position >= count) {
     CoTaskMemFree(subtypes);
@@ -149,7 +149,7 @@ HRESULT PrismTransformFilter::Transform(IMediaSample* in, IMediaSample* out) {
       return E_FAIL;
   }
 
-  const HRESULT converted = converter_.Convert(in_subtype, out_subtype, src, dst, width, height, level_);
+  const HRESULT converted = converter_.Convert(in_subtype, out_subtype, src, dst, width, height, Level());
   profiler_.Stop(m_pGraph, name_);
   // No routine for this frame: drop it rather than deliver a buffer nobody wrote.
   if (converted == E_FAIL) return S_FALSE;
@@ -189,7 +189,7 @@ HRESULT PrismTransformFilter::Run(REFERENCE_TIME start) {
   {
     CAutoLock lock(m_csFilter);
     profiler_.Reset();
-    level_ = ComputeEffectiveLevel();
+    level_.store(ComputeEffectiveLevel(), std::memory_order_relaxed);
   }
   return CTransformFilter::Run(start);
 }

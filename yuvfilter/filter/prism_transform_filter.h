@@ -1,6 +1,7 @@
 #pragma once
 // The transform filter both classes of the module are: a conversion table, a name and a class
 // identifier around the same negotiation, conversion and profiling.
+#include <atomic>
 #include <cstdint>
 
 #include "dshow/transform_filter.h"
@@ -25,7 +26,7 @@ class PrismTransformFilter : public CTransformFilter {
   HRESULT Transform(IMediaSample* in, IMediaSample* out) override;
   HRESULT Run(REFERENCE_TIME start) override;
 
-  std::int32_t Level() const { return level_; }
+  std::int32_t Level() const { return level_.load(std::memory_order_relaxed); }
   const char16_t* FilterName() const { return name_; }
   const FrameProfiler& Profiler() const { return profiler_; }
   const FormatConverter& Converter() const { return converter_; }
@@ -35,7 +36,7 @@ class PrismTransformFilter : public CTransformFilter {
 
   FrameProfiler profiler_;
   FormatConverter converter_;
-  std::int32_t level_;
+  std::atomic<std::int32_t> level_;  // written by Run, read by the streaming thread
   const char16_t* name_;
 };
 
