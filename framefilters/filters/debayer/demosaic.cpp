@@ -1,5 +1,6 @@
 #include "filters/debayer/demosaic.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,32 +17,48 @@ struct Rows {
   const std::uint8_t* down;
 };
 
-// One pixel as (colour of its row's non-green samples, green, the other colour).
-struct Sample {
-  int rowColour, green, otherColour;
-};
+// Columns are worked in chunks into three planes (the colour of the row's non-green samples,
+// green, the other colour) with one branch-free formula for both kinds of site, so the compiler
+// can vectorise it; the planes are then interleaved into the output pixels.
+constexpr int kChunk = 256;
 
-template <DemosaicAlgorithm A, bool NonGreenSite>
-inline Sample interpolate(const Rows& p, int c) {
-  if constexpr (A == DemosaicAlgorithm::NearestColor) {
-    // The 2 x 2 block of rows r-1, r and columns c-1, c.
-    if constexpr (NonGreenSite) return {p.mid[c], p.mid[c - 1], p.up[c - 1]};
-    else return {p.mid[c - 1], p.mid[c], p.up[c]};
-  } else {
-    int left = p.mid[c - 1], right = p.mid[c + 1], up = p.up[c], down = p.down[c];
-    if constexpr (!NonGreenSite) {
-      return {(left + right) >> 1, p.mid[c], (up + down) >> 1};
+template <DemosaicAlgorithm A>
+void interpolateChunk(const Rows& p, int first, int count, int nonGreenParity, std::uint8_t* __restrict rowColour,
+                      std::uint8_t* __restrict green, std::uint8_t* __restrict other) {
+  const std::uint8_t* __restrict up = p.up + first;
+  const std::uint8_t* __restrict mid = p.mid + first;
+  const std::uint8_t* __restrict down = p.down + first;
+  const int firstIsNonGreen = (first & 1) == nonGreenParity;
+  // All-ones at non-green sites, zero at green ones: selects without branches.
+  // Sums of four samples fit 16 bits, so the vectoriser can work on eight pixels at once.
+  using S = std::int16_t;
+  auto pick = [](S mask, S atNonGreen, S atGreen) { return S((atNonGreen & mask) | (atGreen & ~mask)); };
+  for (int i = 0; i < count; ++i) {
+    const S mask = S(-((i & 1) ^ firstIsNonGreen));
+    const S own = mid[i], left = mid[i - 1], upLeft = up[i - 1], upHere = up[i];
+    S row, g, oth;
+    if constexpr (A == DemosaicAlgorithm::NearestColor) {
+      // The 2 x 2 block of rows r-1, r and columns c-1, c.
+      row = pick(mask, own, left);
+      g = pick(mask, left, own);
+      oth = pick(mask, upLeft, upHere);
     } else {
-      int diagonals = p.up[c - 1] + p.up[c + 1] + p.down[c - 1] + p.down[c + 1];
-      int green;
+      const S right = mid[i + 1], u = upHere, d = down[i];
+      const S horizontal = S((left + right) >> 1), vertical = S((u + d) >> 1);
+      S cross = S((u + d + left + right) >> 2);
       if constexpr (A == DemosaicAlgorithm::EdgeSensing) {
-        int h = std::abs(left - right), v = std::abs(up - down);
-        green = h < v ? (left + right) >> 1 : v < h ? (up + down) >> 1 : (up + down + left + right) >> 2;
-      } else {
-        green = (up + down + left + right) >> 2;
+        const S h = S(std::abs(left - right)), v = S(std::abs(u - d));
+        const S useHorizontal = S(-(h < v)), useVertical = S(-(v < h));
+        cross = S((horizontal & useHorizontal) | (vertical & useVertical) | (cross & ~(useHorizontal | useVertical)));
       }
-      return {p.mid[c], green, diagonals >> 2};
+      const S diagonals = S((upLeft + up[i + 1] + down[i - 1] + down[i + 1]) >> 2);
+      row = pick(mask, own, horizontal);
+      g = pick(mask, cross, own);
+      oth = pick(mask, diagonals, vertical);
     }
+    rowColour[i] = static_cast<std::uint8_t>(row);
+    green[i] = static_cast<std::uint8_t>(g);
+    other[i] = static_cast<std::uint8_t>(oth);
   }
 }
 
@@ -53,31 +70,19 @@ inline void store(std::uint8_t* out, int blue, int green, int red) {
   if constexpr (Bpp == 4) out[3] = 255;
 }
 
-template <DemosaicAlgorithm A, int Bpp, bool BlueRow, bool FirstIsNonGreen>
-void convertRow(const Rows& p, int width, std::uint8_t* out) {
-  auto put = [&](int c, const Sample& s) {
-    if constexpr (BlueRow) store<Bpp>(out + c * Bpp, s.rowColour, s.green, s.otherColour);
-    else store<Bpp>(out + c * Bpp, s.otherColour, s.green, s.rowColour);
-  };
-  int c = 1;
-  for (; c + 1 <= width - 2; c += 2) {
-    put(c, interpolate<A, FirstIsNonGreen>(p, c));
-    put(c + 1, interpolate<A, !FirstIsNonGreen>(p, c + 1));
-  }
-  if (c <= width - 2) put(c, interpolate<A, FirstIsNonGreen>(p, c));
-  std::memcpy(out, out + Bpp, Bpp);
-  std::memcpy(out + (width - 1) * Bpp, out + (width - 2) * Bpp, Bpp);
-}
-
 template <DemosaicAlgorithm A, int Bpp>
-void convertRowDispatch(const Rows& p, int width, bool blueRow, bool firstIsNonGreen, std::uint8_t* out) {
-  if (blueRow) {
-    if (firstIsNonGreen) convertRow<A, Bpp, true, true>(p, width, out);
-    else convertRow<A, Bpp, true, false>(p, width, out);
-  } else {
-    if (firstIsNonGreen) convertRow<A, Bpp, false, true>(p, width, out);
-    else convertRow<A, Bpp, false, false>(p, width, out);
+void convertRow(const Rows& p, int width, bool blueRow, int nonGreenParity, std::uint8_t* out) {
+  std::uint8_t rowColour[kChunk], green[kChunk], other[kChunk];
+  for (int first = 1; first <= width - 2; first += kChunk) {
+    const int count = std::min(kChunk, width - 1 - first);
+    interpolateChunk<A>(p, first, count, nonGreenParity, rowColour, green, other);
+    const std::uint8_t* blue = blueRow ? rowColour : other;
+    const std::uint8_t* red = blueRow ? other : rowColour;
+    std::uint8_t* dst = out + std::size_t(first) * Bpp;
+    for (int i = 0; i < count; ++i) store<Bpp>(dst + i * Bpp, blue[i], green[i], red[i]);
   }
+  std::memcpy(out, out + Bpp, Bpp);
+  std::memcpy(out + std::size_t(width - 1) * Bpp, out + std::size_t(width - 2) * Bpp, Bpp);
 }
 
 template <DemosaicAlgorithm A, int Bpp>
@@ -90,7 +95,7 @@ void convertImage(const BayerImage& in, CfaSetup cfa, std::uint8_t* output) {
     bool blueRow = (r & 1) != cfa.rowFlag;
     // Non-green samples of a blue row sit where (c mod 2) != columnFlag, of a red row where it is equal.
     int nonGreenParity = blueRow ? 1 - cfa.columnFlag : cfa.columnFlag;
-    convertRowDispatch<A, Bpp>(p, w, blueRow, nonGreenParity == 1, outRow(r));
+    convertRow<A, Bpp>(p, w, blueRow, nonGreenParity, outRow(r));
   }
   std::memcpy(outRow(0), outRow(1), outStride);
   std::memcpy(outRow(n - 1), outRow(n - 2), outStride);
