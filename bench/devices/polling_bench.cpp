@@ -88,25 +88,28 @@ void BM_TriggerToMeasurement(benchmark::State& state) {
   SilentTones tones;
   NoPrompts prompts;
   TMeasuringCycle cycle(projects, measuring, settings, *quadrel, tones, prompts);
-  quadrel->SetOnInData([&](TXUSBQuadrel*, int32_t v, bool t, bool ok) { cycle.QuadrelInData(v, t, ok); });
+  int32_t lastValue = -1;
+  bool lastTriggered = false;
+  quadrel->SetOnInData([&](TXUSBQuadrel*, int32_t v, bool t, bool ok) {
+    lastValue = v;
+    lastTriggered = t;
+    cycle.QuadrelInData(v, t, ok);
+  });
   TProject& project = projects.AddProject(std::make_unique<TProject>());
   TMeasurementObject& series = project.AddSeries(std::make_unique<TMeasurementObject>(&project));
   projects.ActivateSeries(&series);
+  while (lastValue != 0) Pump();
   for (auto _ : state) {
     state.PauseTiming();
     station.Table().CrankSpindle(1);
-    for (int i = 0; i < 3; ++i) {  // let the display catch up with the new position
-      const int32_t before = quadrel->Value();
-      while (quadrel->Value() == before && before < 100) Pump();
-    }
-    while (quadrel->Value() < 100) Pump();
+    while (lastValue != 100) Pump();
     const std::size_t count = series.Measurements.size();
     state.ResumeTiming();
     station.Table().SetTriggerPressed(true);
     while (series.Measurements.size() == count) Pump();
     state.PauseTiming();
     station.Table().SetTriggerPressed(false);
-    while (quadrel->Value() != 0 || quadrel->Trigger()) Pump();
+    while (lastValue != 0 || lastTriggered) Pump();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations());
