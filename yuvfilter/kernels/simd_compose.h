@@ -31,28 +31,29 @@ struct StreamStores {
 
 // ---- source readers ----------------------------------------------------------------------------
 
+// One step of YUV pixels in 16-bit lanes: luma per pixel in two halves; chroma either per pixel
+// (two halves) or, for 4:2:2-like layouts, once per pixel pair in u[0] / v[0], so the chroma
+// arithmetic runs once for both pixels of a pair.
 template <class S>
-struct Yuv16 {
-  typename S::V y, u, v;  // one pixel per 16-bit lane
+struct YuvStep {
+  typename S::V y[2], u[2], v[2];
 };
 
 // Packed 4:2:2 with the luma in the high (UYVY) or low (YUY2) byte of every 16-bit word.
 template <class S, bool kLumaHigh>
 struct Packed422Reader {
   static constexpr PixelKind kKind = PixelKind::Yuv;
+  static constexpr bool kChromaPerPair = true;
   static constexpr std::size_t kSrcBytes = 2 * S::kBytes;
-  static Yuv16<S> Half(typename S::V x) {
-    using V = typename S::V;
-    const V low_bytes = S::Set16(0x00FF);
-    const V y = kLumaHigh ? S::template Srl16<8>(x) : S::And(x, low_bytes);
-    const V c = kLumaHigh ? S::And(x, low_bytes) : S::template Srl16<8>(x);  // U V U V ...
-    const V u = S::And(c, S::Set32(0x0000FFFF));
-    const V v = S::template Srl32<16>(c);
-    return {y, S::Or(u, S::template Sll32<16>(u)), S::Or(v, S::template Sll32<16>(v))};
-  }
-  static void Read(const std::uint8_t* s, Yuv16<S> half[2]) {
-    half[0] = Half(S::Load(s));
-    half[1] = Half(S::Load(s + S::kBytes));
+  using V = typename S::V;
+  static V Luma(V x) { return kLumaHigh ? S::template Srl16<8>(x) : S::And(x, S::Set16(0x00FF)); }
+  static V Chroma(V x) { return kLumaHigh ? S::And(x, S::Set16(0x00FF)) : S::template Srl16<8>(x); }  // U V U V
+  static void Read(const std::uint8_t* s, YuvStep<S>& step) {
+    const V x0 = S::Load(s), x1 = S::Load(s + S::kBytes);
+    step.y[0] = Luma(x0), step.y[1] = Luma(x1);
+    const V c0 = Chroma(x0), c1 = Chroma(x1), low = S::Set32(0x0000FFFF);
+    step.u[0] = S::PackS32(S::And(c0, low), S::And(c1, low));
+    step.v[0] = S::PackS32(S::template Srl32<16>(c0), S::template Srl32<16>(c1));
   }
 };
 
@@ -61,37 +62,40 @@ struct Packed422Reader {
 template <class S, Input In>
 struct GatherReader {
   static constexpr PixelKind kKind = PixelKind::Yuv;
+  static constexpr bool kChromaPerPair = In == Input::Iyu1;
   static constexpr std::size_t kSrcBytes = std::size_t{S::kBytes} * InputBitsPerPixel(In) / 8;
-  static void Read(const std::uint8_t* s, Yuv16<S> half[2]) {
+  static void Read(const std::uint8_t* s, YuvStep<S>& step) {
+    constexpr int kHalf = S::kBytes / 2;
     alignas(16) std::int16_t y[S::kBytes], u[S::kBytes], v[S::kBytes];
     for (int i = 0; i < S::kBytes; ++i) {
       const YuvPixel p = ScalarReader<In, FixedFlavour>::Read(s, static_cast<std::size_t>(i));
-      y[i] = static_cast<std::int16_t>(p.y), u[i] = static_cast<std::int16_t>(p.u), v[i] = static_cast<std::int16_t>(p.v);
+      y[i] = static_cast<std::int16_t>(p.y);
+      const int c = kChromaPerPair ? i / 2 : i;
+      u[c] = static_cast<std::int16_t>(p.u), v[c] = static_cast<std::int16_t>(p.v);
     }
-    constexpr int kHalf = S::kBytes / 2;
-    half[0] = {S::Load(y), S::Load(u), S::Load(v)};
-    half[1] = {S::Load(y + kHalf), S::Load(u + kHalf), S::Load(v + kHalf)};
+    step.y[0] = S::Load(y), step.y[1] = S::Load(y + kHalf);
+    step.u[0] = S::Load(u), step.v[0] = S::Load(v);
+    if constexpr (!kChromaPerPair) step.u[1] = S::Load(u + kHalf), step.v[1] = S::Load(v + kHalf);
   }
 };
 
-// Planar luma with chroma repeated over 2 (I420) or 4 (YVU9) pixels.
+// Planar luma; chroma one lane per pixel pair (each YVU9 sample serves two pairs).
 template <class S, Input In>
 struct PlanarReader {
+  static constexpr bool kChromaPerPair = true;
   static constexpr std::size_t kDiv = ChromaDivisor(In);
-  static typename S::V Repeat(typename S::V c) {
-    typename S::V d = S::UnpackLo8(c, c);
-    if constexpr (kDiv == 4) d = S::UnpackLo16(d, d);
-    return d;
+  static typename S::V PairLanes(const std::uint8_t* c) {
+    const typename S::V zero = S::Zero();
+    typename S::V bytes = S::LoadLow(c, static_cast<int>(S::kBytes / kDiv));
+    if constexpr (kDiv == 4) bytes = S::UnpackLo8(bytes, bytes);
+    return S::UnpackLo8(bytes, zero);
   }
   static void Read(const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v, std::size_t x,
-                   Yuv16<S> half[2]) {
-    using V = typename S::V;
-    const V zero = S::Zero();
-    const V luma = S::Load(y + x);
-    const V cu = Repeat(S::LoadLow(u + x / kDiv, static_cast<int>(S::kBytes / kDiv)));
-    const V cv = Repeat(S::LoadLow(v + x / kDiv, static_cast<int>(S::kBytes / kDiv)));
-    half[0] = {S::UnpackLo8(luma, zero), S::UnpackLo8(cu, zero), S::UnpackLo8(cv, zero)};
-    half[1] = {S::UnpackHi8(luma, zero), S::UnpackHi8(cu, zero), S::UnpackHi8(cv, zero)};
+                   YuvStep<S>& step) {
+    const typename S::V zero = S::Zero();
+    const typename S::V luma = S::Load(y + x);
+    step.y[0] = S::UnpackLo8(luma, zero), step.y[1] = S::UnpackHi8(luma, zero);
+    step.u[0] = PairLanes(u + x / kDiv), step.v[0] = PairLanes(v + x / kDiv);
   }
 };
 
@@ -153,17 +157,22 @@ template <class S> struct ReaderFor<S, Input::Rgb32> { using T = Rgb32GreyReader
 
 // ---- the colour arithmetic ---------------------------------------------------------------------
 
+// (64 Y + k C) >> 6 equals Y + ((k C) >> 6) because 64 Y is a whole multiple of 64, so the
+// chroma terms are computed once per chroma lane and added to each pixel's luma.
 template <class S>
-void YuvToRgb16(const Yuv16<S>& p, typename S::V& r, typename S::V& g, typename S::V& b) {
-  using V = typename S::V;
+struct ChromaTerms {
+  typename S::V red, green, blue;
+};
+
+template <class S>
+ChromaTerms<S> ComputeChromaTerms(typename S::V u, typename S::V v) {
   using K = YuvCoefficients;
-  const V bias = S::Set16(128);
-  const V u = S::Sub16(p.u, bias), v = S::Sub16(p.v, bias);
-  const V y64 = S::template Sll16<K::kShift>(p.y);
-  r = S::template Sra16<K::kShift>(S::Add16(y64, S::Mul16(v, S::Set16(K::kRedV))));
-  g = S::template Sra16<K::kShift>(
-      S::Sub16(S::Sub16(y64, S::Mul16(u, S::Set16(K::kGreenU))), S::Mul16(v, S::Set16(K::kGreenV))));
-  b = S::template Sra16<K::kShift>(S::Add16(y64, S::Mul16(u, S::Set16(K::kBlueU))));
+  const typename S::V bias = S::Set16(128);
+  const typename S::V u1 = S::Sub16(u, bias), v1 = S::Sub16(v, bias);
+  return {S::template Sra16<K::kShift>(S::Mul16(v1, S::Set16(K::kRedV))),
+          S::template Sra16<K::kShift>(
+              S::Add16(S::Mul16(u1, S::Set16(-K::kGreenU)), S::Mul16(v1, S::Set16(-K::kGreenV)))),
+          S::template Sra16<K::kShift>(S::Mul16(u1, S::Set16(K::kBlueU)))};
 }
 
 // ---- destination writers (take S::kBytes pixels as clamped bytes) -------------------------------
@@ -239,16 +248,27 @@ template <class S> struct WriterFor<S, Output::Y800> { using T = GreyWriter<S>; 
 
 // ---- one step: reader, arithmetic, writer -------------------------------------------------------
 
-template <class S, Output Out, class Stores>
-void EmitYuv(const Yuv16<S> half[2], std::uint8_t* d) {
+template <class S, Output Out, class Stores, bool kChromaPerPair>
+void EmitYuv(const YuvStep<S>& step, std::uint8_t* d) {
   using W = typename WriterFor<S, Out>::T;
   if constexpr (OutputIsGrey(Out)) {
-    W::template Put<Stores>(d, S::PackUs16(half[0].y, half[1].y));
+    W::template Put<Stores>(d, S::PackUs16(step.y[0], step.y[1]));
   } else {
-    typename S::V r[2], g[2], b[2];
-    YuvToRgb16<S>(half[0], r[0], g[0], b[0]);
-    YuvToRgb16<S>(half[1], r[1], g[1], b[1]);
-    W::template Put<Stores>(d, S::PackUs16(r[0], r[1]), S::PackUs16(g[0], g[1]), S::PackUs16(b[0], b[1]));
+    ChromaTerms<S> half[2];
+    if constexpr (kChromaPerPair) {
+      const ChromaTerms<S> pairs = ComputeChromaTerms<S>(step.u[0], step.v[0]);
+      half[0] = {S::UnpackLo16(pairs.red, pairs.red), S::UnpackLo16(pairs.green, pairs.green),
+                 S::UnpackLo16(pairs.blue, pairs.blue)};
+      half[1] = {S::UnpackHi16(pairs.red, pairs.red), S::UnpackHi16(pairs.green, pairs.green),
+                 S::UnpackHi16(pairs.blue, pairs.blue)};
+    } else {
+      half[0] = ComputeChromaTerms<S>(step.u[0], step.v[0]);
+      half[1] = ComputeChromaTerms<S>(step.u[1], step.v[1]);
+    }
+    // Clamping to 0..255 is the saturating pack.
+    W::template Put<Stores>(d, S::PackUs16(S::Add16(step.y[0], half[0].red), S::Add16(step.y[1], half[1].red)),
+                            S::PackUs16(S::Add16(step.y[0], half[0].green), S::Add16(step.y[1], half[1].green)),
+                            S::PackUs16(S::Add16(step.y[0], half[0].blue), S::Add16(step.y[1], half[1].blue)));
   }
 }
 
@@ -270,9 +290,9 @@ void PackedRun(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels) {
   std::uint8_t* dp = d;
   for (std::size_t n = 0; n < steps; ++n, sp += R::kSrcBytes, dp += S::kBytes * OutputBytesPerPixel(Out)) {
     if constexpr (R::kKind == PixelKind::Yuv) {
-      Yuv16<S> half[2];
-      R::Read(sp, half);
-      EmitYuv<S, Out, Stores>(half, dp);
+      YuvStep<S> step;
+      R::Read(sp, step);
+      EmitYuv<S, Out, Stores, R::kChromaPerPair>(step, dp);
     } else {
       EmitGrey<S, Out, Stores>(R::Read(sp), dp);
     }
@@ -311,10 +331,10 @@ void PackedFrame(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width
 template <class S, Input In, Output Out, class Stores>
 void PlanarRow(const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* d, std::size_t pixels) {
   const std::size_t steps = pixels / S::kBytes;
-  Yuv16<S> half[2];
+  YuvStep<S> step;
   for (std::size_t n = 0; n < steps; ++n) {
-    PlanarReader<S, In>::Read(y, u, v, n * S::kBytes, half);
-    EmitYuv<S, Out, Stores>(half, d + n * S::kBytes * OutputBytesPerPixel(Out));
+    PlanarReader<S, In>::Read(y, u, v, n * S::kBytes, step);
+    EmitYuv<S, Out, Stores, true>(step, d + n * S::kBytes * OutputBytesPerPixel(Out));
   }
   ScalarPlanarRow<In, Out, FixedFlavour>(y, u, v, d, steps * S::kBytes, pixels);
 }
