@@ -97,7 +97,8 @@ TEST_F(ModuleTest, RotateFlipGivesTheSameUprightPictureInBothRowOrders) {
 
 // Wide and tall frames take the block-wise paths (16-byte mirrors, 32 x 32 tiles) and their ends.
 TEST_F(ModuleTest, RotateFlipLargeFramesMatchThePixelRule) {
-  const Format formats[] = {{MEDIASUBTYPE_Y800, 1, 1}, {MEDIASUBTYPE_RGB565, 2, 1}, {MEDIASUBTYPE_RGB24, 3, 1}, {MEDIASUBTYPE_RGB32, 4, -1}};
+  const Format formats[] = {{MEDIASUBTYPE_Y800, 1, 1},   {MEDIASUBTYPE_RGB8, 1, 1},   {MEDIASUBTYPE_RGB565, 2, 1},
+                            {MEDIASUBTYPE_RGB24, 3, 1}, {MEDIASUBTYPE_RGB32, 4, -1}};
   const int w = 75, n = 41;
   auto filter = createFilter(u"Rotate Flip");
   for (const auto& format : formats) {
@@ -110,7 +111,7 @@ TEST_F(ModuleTest, RotateFlipLargeFramesMatchThePixelRule) {
       std::size_t at = (std::size_t(topFirst ? y : rows - 1 - y) * width + x) * p;
       return std::vector<std::uint8_t>(b.begin() + at, b.begin() + at + p);
     };
-    for (auto [angle, flipH] : {std::pair{0, true}, {90, false}, {270, true}}) {
+    for (auto [angle, flipH] : {std::pair{0, true}, {90, false}, {90, true}, {270, true}}) {
       ASSERT_EQ(setLong(*filter, u"Rotation Angle", angle), ParamOk);
       ASSERT_EQ(setBool(*filter, u"Flip H", flipH), ParamOk);
       ASSERT_EQ(setBool(*filter, u"Flip V", false), ParamOk);

@@ -66,6 +66,30 @@ void copyReversed(const std::uint8_t* last, std::uint8_t* dst, int count) {
   for (; i < count; ++i) std::memcpy(dst + std::size_t(i) * P, src + std::size_t(count - 1 - i) * P, P);
 }
 
+#if defined(__SSE2__)
+// An 8 x 8 block of 1-byte pixels whose input rows run along the output columns: out row j,
+// column i takes line i's byte j, where line i starts at src + i*lineStep and its bytes follow
+// with step `along` (+1 or -1).
+void transposeBlock8(const std::uint8_t* src, std::ptrdiff_t lineStep, std::ptrdiff_t along, std::uint8_t* dst,
+                     std::ptrdiff_t dstStride) {
+  // With bytes running backwards, load the 8 bytes ending at the start and store rows mirrored.
+  const std::ptrdiff_t loadOffset = along > 0 ? 0 : -7;
+  __m128i a[8];
+  for (int i = 0; i < 8; ++i) a[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i * lineStep + loadOffset));
+  __m128i b0 = _mm_unpacklo_epi8(a[0], a[1]), b1 = _mm_unpacklo_epi8(a[2], a[3]);
+  __m128i b2 = _mm_unpacklo_epi8(a[4], a[5]), b3 = _mm_unpacklo_epi8(a[6], a[7]);
+  __m128i c0 = _mm_unpacklo_epi16(b0, b1), c1 = _mm_unpackhi_epi16(b0, b1);
+  __m128i c2 = _mm_unpacklo_epi16(b2, b3), c3 = _mm_unpackhi_epi16(b2, b3);
+  __m128i d[4] = {_mm_unpacklo_epi32(c0, c2), _mm_unpackhi_epi32(c0, c2), _mm_unpacklo_epi32(c1, c3),
+                  _mm_unpackhi_epi32(c1, c3)};
+  for (int k = 0; k < 8; ++k) {
+    __m128i row = (k & 1) ? _mm_srli_si128(d[k / 2], 8) : d[k / 2];
+    int j = along > 0 ? k : 7 - k;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + j * dstStride), row);
+  }
+}
+#endif
+
 template <int P>
 void transform(const std::uint8_t* input, const Walk& walk, int outWidth, int outRows, bool topRowFirst,
                std::uint8_t* output) {
@@ -86,6 +110,18 @@ void transform(const std::uint8_t* input, const Walk& walk, int outWidth, int ou
     int y1 = std::min(outRows, y0 + kTile);
     for (int x0 = 0; x0 < outWidth; x0 += kTile) {
       int count = std::min(outWidth, x0 + kTile) - x0;
+#if defined(__SSE2__)
+      if constexpr (P == 1) {
+        // Whole 8 x 8 blocks at once when the output rows walk along input rows.
+        if ((walk.dy == 1 || walk.dy == -1) && y1 - y0 == kTile && count == kTile) {
+          const auto rowStep = static_cast<std::ptrdiff_t>(topRowFirst ? outStride : 0 - outStride);
+          for (int yb = y0; yb < y1; yb += 8)
+            for (int xb = x0; xb < x0 + count; xb += 8)
+              transposeBlock8(input + walk.base + yb * walk.dy + xb * walk.dx, walk.dx, walk.dy, outRow(yb) + xb, rowStep);
+          continue;
+        }
+      }
+#endif
       for (int y = y0; y < y1; ++y)
         copyPixels<P>(input + walk.base + y * walk.dy + x0 * walk.dx, walk.dx, outRow(y) + std::size_t(x0) * P, count);
     }
