@@ -19,6 +19,8 @@ shots=(
   "framefilters-denoise|DeNoise|"
   "framefilters-roi|ROI|"
   "framefilters-roi-streaming|ROI|--stream 640x480"
+  # the refusal of a quarter turn while streaming (list 1006, entry "90°")
+  "framefilters-rotate-flip-live|Rotate Flip|--stream 640x480 --select 1006:1 --message-screenshot screenshots/framefilters-rotate-flip-refusal.png"
 )
 for shot in "${shots[@]}"; do
   IFS='|' read -r name filter extra <<<"$shot"

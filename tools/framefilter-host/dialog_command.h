@@ -8,6 +8,8 @@ namespace framefilter_host {
 struct DialogOptions {
   int streamWidth = 0, streamHeight = 0;  // start a stream of this size first (0: none)
   std::string screenshot;                 // grab the dialog into this file and close it
+  int selectControl = 0, selectIndex = 0;  // pick this entry of a list once the dialog is shown
+  std::string messageScreenshot;          // grab a message box the dialog shows into this file
 };
 
 // Shows a filter's property dialog on screen; the process's exit code.

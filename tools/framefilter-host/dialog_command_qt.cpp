@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
@@ -34,13 +35,24 @@ int runDialogCommand(GrabLib::FilterModule& module, const std::string& name, con
 
   dialogs::QtDialogDriver driver;
   dialogs::setDialogDriver(&driver);
-  bool grabbed = false;
-  if (!options.screenshot.empty()) {
+  bool grabbed = false, messageGrabbed = false;
+  if (!options.messageScreenshot.empty()) {
+    driver.setMessageShownHook([&](QMessageBox& box) {
+      QTimer::singleShot(300, &box, [&] {
+        messageGrabbed = box.grab().save(QString::fromStdString(options.messageScreenshot));
+        box.accept();
+      });
+    });
+  }
+  if (!options.screenshot.empty() || options.selectControl != 0) {
     driver.setShownHook([&](QDialog& shown, dialogs::Window& dialog) {
-      // Give the window system a moment to paint before grabbing.
+      // Give the window system a moment to paint before acting and grabbing.
       QTimer::singleShot(300, &shown, [&] {
-        grabbed = shown.grab().save(QString::fromStdString(options.screenshot));
-        dialog.userClose();
+        if (options.selectControl != 0) dialog.userSelect(options.selectControl, options.selectIndex);
+        if (!options.screenshot.empty()) {
+          grabbed = shown.grab().save(QString::fromStdString(options.screenshot));
+          dialog.userClose();
+        }
       });
     });
   }
@@ -52,9 +64,11 @@ int runDialogCommand(GrabLib::FilterModule& module, const std::string& name, con
     std::fprintf(stderr, "\"%s\" has no property dialog\n", name.c_str());
     return 1;
   }
-  if (!options.screenshot.empty() && !grabbed) {
-    std::fprintf(stderr, "Cannot write the screenshot \"%s\"\n", options.screenshot.c_str());
-    return 1;
+  for (auto [file, done] : {std::pair{&options.screenshot, grabbed}, {&options.messageScreenshot, messageGrabbed}}) {
+    if (!file->empty() && !done) {
+      std::fprintf(stderr, "No screenshot written to \"%s\"\n", file->c_str());
+      return 1;
+    }
   }
   return 0;
 }

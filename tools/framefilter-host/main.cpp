@@ -23,6 +23,7 @@ const char* kUsage =
     "       framefilter-host [--module FILE.ftf] run --chain CHAIN (--input FILE.pgm|FILE.ppm | --generate WxH)\n"
     "                        --output FILE [--frames N] [--grey BY8|Y800|RGB8]\n"
     "       framefilter-host [--module FILE.ftf] dialog FILTER [--stream WxH] [--screenshot FILE.png]\n"
+    "                        [--select ID:INDEX] [--message-screenshot FILE.png]\n"
     "CHAIN: filters separated by ';', each with optional parameters, e.g.\n"
     "       \"DeBayer:Mode=2,Start Pattern=2;Rotate Flip:Rotation Angle=90\"\n";
 
@@ -157,6 +158,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     dialog.screenshot = options["--screenshot"];
+    dialog.messageScreenshot = options["--message-screenshot"];
+    if (options.count("--select") &&
+        std::sscanf(options["--select"].c_str(), "%d:%d", &dialog.selectControl, &dialog.selectIndex) != 2) {
+      std::fprintf(stderr, "\"%s\" is not a control id and entry like 1006:1\n", options["--select"].c_str());
+      return 2;
+    }
     return runDialogCommand(*module, words[1], dialog, argc, argv);
   }
   std::fputs(kUsage, stderr);

@@ -193,6 +193,7 @@ void QtDialogDriver::runModal(Window& dialog) {
 int QtDialogDriver::messageBox(HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
   QMessageBox box((type & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon, toQString(caption),
                   toQString(text), QMessageBox::Ok, QApplication::activeWindow());
+  if (messageHook_) QTimer::singleShot(0, &box, [&] { messageHook_(box); });
   box.exec();
   return IDOK;
 }

@@ -8,6 +8,7 @@
 #include "dialogs/dialog_driver.h"
 
 class QDialog;
+class QMessageBox;
 
 namespace dialogs {
 
@@ -15,6 +16,8 @@ class QtDialogDriver final : public DialogDriver {
  public:
   // Called once each dialog is on screen (e.g. to take a screenshot or to close it from a script).
   void setShownHook(std::function<void(QDialog& shown, Window& dialog)> hook) { shownHook_ = std::move(hook); }
+  // Likewise for each message box.
+  void setMessageShownHook(std::function<void(QMessageBox& shown)> hook) { messageHook_ = std::move(hook); }
 
   void runModal(Window& dialog) override;
   int messageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override;
@@ -22,6 +25,7 @@ class QtDialogDriver final : public DialogDriver {
 
  private:
   std::function<void(QDialog&, Window&)> shownHook_;
+  std::function<void(QMessageBox&)> messageHook_;
 };
 
 }  // namespace dialogs
