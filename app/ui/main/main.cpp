@@ -36,8 +36,7 @@ namespace {
 const QString kTitle = QStringLiteral("CORVANE Data Aquisition Software");
 
 // The project window's part in the main window's commands.
-void WireProjectWindow(TF_Main& main, TF_Quadrel& quadrel, TF_EditProject& editor,
-                       TF_DisplayImage& browser) {
+void WireProjectWindow(TF_Main& main, TF_Quadrel& quadrel, TF_EditProject& editor) {
   quadrel.SetMainActions(main.A_NewSeries, main.A_NewELSeries, main.A_CloseProject);
   quadrel.UpdateDock = [&main] { main.UpdateDock(); };
   QObject::connect(main.A_NewSeries, &QAction::triggered, &quadrel,
@@ -62,10 +61,8 @@ void WireProjectWindow(TF_Main& main, TF_Quadrel& quadrel, TF_EditProject& edito
     return ok;
   };
   hooks.NewRingWidthSeries = [&quadrel] { quadrel.M_NewSeriesClick(quadrel.M_NewSeries); };
-  hooks.ShowImageBrowser = [&browser] {
-    browser.show();
-    browser.raise();
-  };
+  // The browser opens on the measurement selected in the project window.
+  hooks.ShowImageBrowser = [&quadrel] { quadrel.ShowImageBrowser(); };
   main.SetProjectWindowHooks(hooks);
 }
 
@@ -94,7 +91,7 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   TF_Export exportWindow(&main);
   TF_Progress progress(&main);
   main.AttachWindows({&setup, &splash, &quadrel, &keypad, &exportWindow, &progress});
-  WireProjectWindow(main, quadrel, editor, browser);
+  WireProjectWindow(main, quadrel, editor);
   splash.SetFinishedAction([&main] {
     if (main.P_Dock->widget() != nullptr) main.P_Dock->show();
   });
