@@ -84,20 +84,22 @@ void setPixels(benchmark::State& state, int width, int height) {
 #define SIZES ->Args({1920, 1080})->Args({2592, 1944})->Unit(benchmark::kMillisecond)->UseRealTime()
 
 // DeBayer: Mode 1 bilinear and 2 edge sensing against OpenCV's bilinear and edge-aware.
-void DeBayer(benchmark::State& state, int mode) {
+void DeBayer(benchmark::State& state, int mode, const GUID& output = GrabLib::MEDIASUBTYPE_RGB24) {
   int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Filter f(u"DeBayer");
   f.set(u"Mode", mode);
   FrameTypeInfo input = typeOf(GrabLib::MEDIASUBTYPE_BY8, w, h);
   MemoryFrame in = randomFrame(input);
-  MemoryFrame out(f.start(input, &GrabLib::MEDIASUBTYPE_RGB24));
+  MemoryFrame out(f.start(input, &output));
   for (auto _ : state) benchmark::DoNotOptimize(f.filter->processFrame(&in, &out));
   setPixels(state, w, h);
 }
 void DeBayerNearest(benchmark::State& s) { DeBayer(s, 0); }
 void DeBayerBilinear(benchmark::State& s) { DeBayer(s, 1); }
 void DeBayerEdgeSensing(benchmark::State& s) { DeBayer(s, 2); }
+void DeBayerBilinearRgb32(benchmark::State& s) { DeBayer(s, 1, GrabLib::MEDIASUBTYPE_RGB32); }
 BENCHMARK(DeBayerNearest) SIZES;
+BENCHMARK(DeBayerBilinearRgb32) SIZES;
 BENCHMARK(DeBayerBilinear) SIZES;
 BENCHMARK(DeBayerEdgeSensing) SIZES;
 

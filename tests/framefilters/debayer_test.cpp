@@ -53,12 +53,15 @@ TEST_F(ModuleTest, DeBayerPatternsPlaceTheColoursAsLabelled) {
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c) raw[r * w + c] = value(layouts[pattern][r % 2][c % 2]);
     ASSERT_EQ(setLong(*filter, u"Start Pattern", pattern), ParamOk);
-    for (int mode = 0; mode < 3; ++mode) {
-      ASSERT_EQ(setLong(*filter, u"Mode", mode), ParamOk);
-      auto out = debayer(*filter, frameType(MEDIASUBTYPE_Y800, w, h), raw);
-      for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) ASSERT_EQ(pixelAt(out, w, r, c), (Pixel{50, 100, 200})) << pattern << mode << r << c;
-    }
+    for (int mode = 0; mode < 3; ++mode)
+      for (const GUID& subtype : {MEDIASUBTYPE_RGB24, MEDIASUBTYPE_RGB32}) {
+        ASSERT_EQ(setLong(*filter, u"Mode", mode), ParamOk);
+        int bytes = subtype == MEDIASUBTYPE_RGB24 ? 3 : 4;
+        auto out = debayer(*filter, frameType(MEDIASUBTYPE_Y800, w, h), raw, subtype);
+        for (int r = 0; r < h; ++r)
+          for (int c = 0; c < w; ++c)
+            ASSERT_EQ(pixelAt(out, w, r, c, bytes), (Pixel{50, 100, 200})) << pattern << mode << r << c << bytes;
+      }
   }
 }
 

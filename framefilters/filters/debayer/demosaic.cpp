@@ -79,7 +79,15 @@ void convertRow(const Rows& p, int width, bool blueRow, int nonGreenParity, std:
     const std::uint8_t* blue = blueRow ? rowColour : other;
     const std::uint8_t* red = blueRow ? other : rowColour;
     std::uint8_t* dst = out + std::size_t(first) * Bpp;
-    for (int i = 0; i < count; ++i) store<Bpp>(dst + i * Bpp, blue[i], green[i], red[i]);
+    if constexpr (Bpp == 4) {
+      // Whole 32-bit pixels (B, G, R, 255 in memory order) vectorise far better than byte stores.
+      for (int i = 0; i < count; ++i) {
+        std::uint32_t pixel = std::uint32_t{blue[i]} | std::uint32_t{green[i]} << 8 | std::uint32_t{red[i]} << 16 | 0xFF000000u;
+        std::memcpy(dst + std::size_t(i) * 4, &pixel, 4);
+      }
+    } else {
+      for (int i = 0; i < count; ++i) store<Bpp>(dst + i * Bpp, blue[i], green[i], red[i]);
+    }
   }
   std::memcpy(out, out + Bpp, Bpp);
   std::memcpy(out + std::size_t(width - 1) * Bpp, out + std::size_t(width - 2) * Bpp, Bpp);
