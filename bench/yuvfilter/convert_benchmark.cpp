@@ -1,7 +1,8 @@
 // Every pair of both tables at every level, at 640x480 and 1920x1080, beside the peers that do
 // the same conversion in one call (libyuv, FFmpeg swscale, OpenCV) and a plain memory copy of
-// the larger of the two frames, all in the same run. Frames are 64-byte aligned; positive
-// height (the bitmap's usual bottom-up order).
+// the larger of the two frames, all in the same run. Frames are 64-byte aligned. Our routines get
+// the height sign that keeps the source's line order (a top-down RGB bitmap has a negative
+// height), since the peers convert top line to top line too.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -181,8 +182,10 @@ void RegisterAll() {
             const ConversionVariant& v = oe.variants[level];
             if (!v.routine || static_cast<std::uint32_t>(w) % v.width_multiple) continue;
             const FrameRoutine routine = v.routine;
-            benchmark::RegisterBenchmark((pair + "/prism_L" + std::to_string(level)).c_str(),
-                                         [=](benchmark::State& s) { Run(s, [=] { routine(buffers->src.get(), buffers->dst.get(), w, h); }, bytes); });
+            const int signed_h = InputTopFirst(ie.format) == OutputTopFirst(oe.format, h) ? h : -h;
+            benchmark::RegisterBenchmark((pair + "/prism_L" + std::to_string(level)).c_str(), [=](benchmark::State& s) {
+              Run(s, [=] { routine(buffers->src.get(), buffers->dst.get(), w, signed_h); }, bytes);
+            });
           }
           const std::pair<const char*, Job> peers[] = {
               {"libyuv", LibyuvJob(ie.format, oe.format, w, h, buffers)},

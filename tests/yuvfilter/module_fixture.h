@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "dshow/interfaces.h"
@@ -29,6 +30,9 @@ inline const std::string& RegistryPath() {
     ::unlink(p.c_str());
     ::setenv("XYLOMET_REGISTRY_FILE", p.c_str(), 1);
     registry::SetValue(registry::Hive::CurrentUser, "Software\\Lumetra", "Profiling", registry::Value::Dword(3));
+    std::atexit([] {
+      if (const char* file = std::getenv("XYLOMET_REGISTRY_FILE")) ::unlink(file);
+    });
     return p;
   }();
   return path;

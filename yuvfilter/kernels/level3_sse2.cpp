@@ -1,6 +1,7 @@
-// Level 3: SSE2 on 16-byte registers. The UYVY routines stream to aligned memory and need both
-// frames 16-byte aligned (and, when lines are reversed, lines of whole 16-pixel blocks); otherwise
-// they convert with the level-2 routine of the same pair.
+// Level 3: SSE2 on 16-byte registers. The UYVY routines use aligned stores and need both frames
+// 16-byte aligned (and, when lines are reversed, lines of whole 16-pixel blocks); otherwise they
+// convert with the level-2 routine of the same pair. Level 3 keeps the frame in the cache for the
+// component that reads it next; only level 2 bypasses it.
 #include <cstdint>
 
 #include "yuvfilter/kernels/level2_kit.h"
@@ -10,7 +11,7 @@ namespace prism {
 namespace {
 
 using Sse2Kit = simd::LevelKit<simd::Sse2, simd::PlainStores, false, simd::BlockCopy<simd::Sse2, simd::PlainStores>>;
-using Sse2StreamKit = simd::LevelKit<simd::Sse2, simd::StreamStores, false, simd::BlockCopy<simd::Sse2, simd::StreamStores>>;
+using Sse2AlignedKit = simd::LevelKit<simd::Sse2, simd::AlignedStores, false, simd::BlockCopy<simd::Sse2, simd::AlignedStores>>;
 
 bool Aligned16(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 16 == 0; }
 
@@ -18,7 +19,7 @@ template <Output Out>
 void UyvyAligned(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width, std::int32_t height) {
   const bool whole_blocks = !LinesReversed<Input::Uyvy, Out>(height) || width % simd::Sse2::kBytes == 0;
   if (Aligned16(src) && Aligned16(dst) && whole_blocks)
-    Sse2StreamKit::Packed<Input::Uyvy, Out>(src, dst, width, height);
+    Sse2AlignedKit::Packed<Input::Uyvy, Out>(src, dst, width, height);
   else
     simd::MmxStreamKit::Packed<Input::Uyvy, Out>(src, dst, width, height);
 }

@@ -23,6 +23,12 @@ struct PlainStores {
   static void Done() {}
 };
 
+// Aligned stores of whole registers (the caller guarantees the alignment).
+struct AlignedStores {
+  template <class S> static void Put(std::uint8_t* p, typename S::V v) { S::StoreAligned(p, v); }
+  static void Done() {}
+};
+
 // Cache-bypassing stores; the closing fence makes the frame visible before it is handed on.
 struct StreamStores {
   template <class S> static void Put(std::uint8_t* p, typename S::V v) { S::StoreStream(p, v); }

@@ -18,7 +18,8 @@ struct Sse2 {
     return _mm_load_si128(reinterpret_cast<const V*>(bytes));
   }
   static void StorePlain(void* p, V v) { _mm_storeu_si128(static_cast<V*>(p), v); }
-  // Needs a 16-byte aligned address.
+  // These two need a 16-byte aligned address.
+  static void StoreAligned(void* p, V v) { _mm_store_si128(static_cast<V*>(p), v); }
   static void StoreStream(void* p, V v) { _mm_stream_si128(static_cast<V*>(p), v); }
 
   static V Zero() { return _mm_setzero_si128(); }
