@@ -11,6 +11,8 @@ packages=(
   libasound2-dev
   # tests
   libgtest-dev libgmock-dev googletest xvfb xauth xdotool x11-utils x11-apps
+  # screenshots: a small window manager for focus and menus, xwd to PNG
+  openbox netpbm
   # benchmarks and the peers they measure against
   libbenchmark-dev libyuv-dev libswscale-dev libavutil-dev libopencv-core-dev libopencv-imgproc-dev
 )
