@@ -383,9 +383,12 @@ TEST_F(PrismModule, ProfilingWritesALinePerFrameAndAStatistic) {
   ASSERT_EQ(chain.ConnectInput(), S_OK);
   ASSERT_EQ(chain.ConnectOutput(), S_OK);
   ASSERT_EQ(chain.graph->Run(), S_OK);
-  debugout::Clear();
+  ASSERT_EQ(chain.source->Push(std::vector<std::uint8_t>(64, 7)), S_OK);  // the first use reads the value
   // A change now has no effect until the process starts again.
   registry::SetValue(registry::Hive::CurrentUser, "Software\\Lumetra", "Profiling", registry::Value::Dword(0));
+  ASSERT_EQ(chain.graph->Stop(), S_OK);
+  ASSERT_EQ(chain.graph->Run(), S_OK);  // starts the frame count again
+  debugout::Clear();
   for (int i = 0; i < 21; ++i) ASSERT_EQ(chain.source->Push(std::vector<std::uint8_t>(64, 7)), S_OK);
   const auto lines = debugout::Captured();
   ASSERT_EQ(lines.size(), 21u);
@@ -405,7 +408,7 @@ TEST_F(PrismModule, ProfilingWritesALinePerFrameAndAStatistic) {
   double lastv, avg, sd, mn, mx;
   ASSERT_EQ(chain.graph->GetValueByIndex(0, &name, &values, &lastv, &avg, &sd, &mn, &mx), S_OK);
   EXPECT_EQ(std::u16string(name), u"RGB Transform time per frame in mikroseconds.");
-  EXPECT_EQ(values, 21);
+  EXPECT_EQ(values, 22);
   SysFreeString(name);
   registry::SetValue(registry::Hive::CurrentUser, "Software\\Lumetra", "Profiling", registry::Value::Dword(3));
 }
