@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -190,6 +191,10 @@ void TF_Quadrel::FillVSTM() {
 
 void TF_Quadrel::RepaintSeriesTree() { VSTPModel->RefreshAll(); }
 
+void TF_Quadrel::Trigger(bool valid) {
+  if (MeasureTrigger) MeasureTrigger(valid);
+}
+
 TProject* TF_Quadrel::SelectedProject() const {
   return VSTPModel->OwningProject(FirstSelectedNode());
 }
@@ -367,6 +372,15 @@ bool TF_Quadrel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == VSTM->viewport()) return VSTMMouseDown(mouse);
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool TF_Quadrel::event(QEvent* event) {
+  // Whatever dock carries the project window gets no close button: the window always stays.
+  if (event->type() == QEvent::ParentChange) {
+    if (auto* dock = qobject_cast<QDockWidget*>(parentWidget()))
+      dock->setFeatures(dock->features() & ~QDockWidget::DockWidgetClosable);
+  }
+  return QWidget::event(event);
 }
 
 // Also when it floats on its own, the project window stays.

@@ -40,6 +40,12 @@ class TF_Quadrel : public QWidget {
   void SetMainActions(QAction* newSeries, QAction* newELSeries, QAction* closeProject);
   std::function<void()> DrawOverlay;  // redraw the live-view overlay after a new series
   std::function<void()> UpdateDock;   // resize the main window's dock panel when hidden
+  // The measuring cycle's trigger, which Trigger runs.
+  std::function<void(bool valid)> MeasureTrigger;
+
+  // A ring trigger from the encoder's input or the trigger key: a measurement of the current
+  // series. Callers pass true.
+  void Trigger(bool valid);
 
   void FillVSTP();
   void FillVSTM();
@@ -87,6 +93,7 @@ class TF_Quadrel : public QWidget {
   QAction* M_NewELSeries;
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;

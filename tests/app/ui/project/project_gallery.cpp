@@ -1,6 +1,7 @@
 // Shows the project window (floating and docked), the project editor, the species editor and
 // the image browser over a sample project and saves a screenshot of each into the folder given
-// as the first argument. Run under a real X server (Xvfb) so that popups appear in the shots.
+// as the first argument (and, given a second argument, writes the sample project to that
+// file). "--grab-screen FILE" saves the whole screen instead. Run under a real X server (Xvfb) so that popups appear in the shots.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/data/project_file.h"
 #include "app/data/project_state.h"
 #include "app/data/records.h"
 #include "app/ui/common/user_prompts.h"
@@ -110,6 +112,10 @@ void Settle() {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (argc > 2 && QString::fromLatin1(argv[1]) == QLatin1String("--grab-screen")) {
+    // A shot of the whole screen, for pictures of the running program.
+    return QApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+  }
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
   QDir().mkpath(out);
 
@@ -136,6 +142,12 @@ int main(int argc, char** argv) {
   Series(second, "PINE 4", "", true, 0, 5);
   state.CurrentProject = &project;
   state.CurrentSeries = &oakA;
+  if (argc > 2) {  // also keep the sample as a project file, to open in the program
+    NoProgress progress;
+    const QString saved = project.Filename;
+    if (!WriteProjectFile(project, QString::fromLocal8Bit(argv[2]), {}, progress).Ok) return 1;
+    project.Filename = saved;
+  }
 
   NoPrompts prompts;
   bool densityMode = false;

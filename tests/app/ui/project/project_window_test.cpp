@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -632,6 +633,12 @@ TEST_F(ProjectWindowTest, CannotBeClosed) {
   ShowWindow();
   EXPECT_FALSE(window.close());
   EXPECT_TRUE(window.isVisible());
+  QDockWidget dock;  // the main window's dock loses its close button once it carries the window
+  dock.setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetFloatable);
+  dock.setWidget(&window);
+  EXPECT_FALSE(dock.features() & QDockWidget::DockWidgetClosable);
+  EXPECT_TRUE(dock.features() & QDockWidget::DockWidgetFloatable);
+  window.setParent(nullptr);
 }
 
 }  // namespace
