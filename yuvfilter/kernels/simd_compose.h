@@ -64,7 +64,7 @@ struct Packed422Reader {
 };
 
 // IYU1 (6-byte groups of 4 pixels) and IYU2 (3-byte pixels) are gathered into 16-bit lanes
-// through a small aligned buffer: neither layout lines up with the register lanes.
+// pixel by pixel: neither layout lines up with the register lanes.
 template <class S, Input In>
 struct GatherReader {
   static constexpr PixelKind kKind = PixelKind::Yuv;
@@ -72,16 +72,16 @@ struct GatherReader {
   static constexpr std::size_t kSrcBytes = std::size_t{S::kBytes} * InputBitsPerPixel(In) / 8;
   static void Read(const std::uint8_t* s, YuvStep<S>& step) {
     constexpr int kHalf = S::kBytes / 2;
-    alignas(16) std::int16_t y[S::kBytes], u[S::kBytes], v[S::kBytes];
+    std::int16_t y[S::kBytes], u[S::kBytes], v[S::kBytes];
     for (int i = 0; i < S::kBytes; ++i) {
       const YuvPixel p = ScalarReader<In, FixedFlavour>::Read(s, static_cast<std::size_t>(i));
       y[i] = static_cast<std::int16_t>(p.y);
       const int c = kChromaPerPair ? i / 2 : i;
       u[c] = static_cast<std::int16_t>(p.u), v[c] = static_cast<std::int16_t>(p.v);
     }
-    step.y[0] = S::Load(y), step.y[1] = S::Load(y + kHalf);
-    step.u[0] = S::Load(u), step.v[0] = S::Load(v);
-    if constexpr (!kChromaPerPair) step.u[1] = S::Load(u + kHalf), step.v[1] = S::Load(v + kHalf);
+    step.y[0] = S::FromLanes(y), step.y[1] = S::FromLanes(y + kHalf);
+    step.u[0] = S::FromLanes(u), step.v[0] = S::FromLanes(v);
+    if constexpr (!kChromaPerPair) step.u[1] = S::FromLanes(u + kHalf), step.v[1] = S::FromLanes(v + kHalf);
   }
 };
 

@@ -18,6 +18,7 @@ struct Mmx {
     std::memcpy(&v, p, sizeof v);
     return v;
   }
+  static V FromLanes(const std::int16_t* a) { return _mm_setr_pi16(a[0], a[1], a[2], a[3]); }
   // The low n bytes from memory, the rest zero (n < 8): chroma of a block.
   static V LoadLow(const void* p, int n) {
     std::uint64_t bits = 0;

@@ -12,6 +12,8 @@ struct Sse2 {
   static constexpr int kBytes = 16;
 
   static V Load(const void* p) { return _mm_loadu_si128(static_cast<const V*>(p)); }
+  // Lanes built in registers: loading them from freshly stored 2-byte values would stall.
+  static V FromLanes(const std::int16_t* a) { return _mm_setr_epi16(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]); }
   static V LoadLow(const void* p, int n) {
     alignas(16) std::uint8_t bytes[16] = {};
     std::memcpy(bytes, p, static_cast<std::size_t>(n));
