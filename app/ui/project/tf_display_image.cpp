@@ -185,14 +185,15 @@ void TF_DisplayImage::PMouseDown(QMouseEvent* event) {
 }
 
 void TF_DisplayImage::PMouseMove(QMouseEvent* event) {
-  if (event->buttons() != Qt::LeftButton) return;
-  // Positions are in the paint box's coordinates, so scrolling by the difference keeps the
-  // grabbed point under the pointer.
-  const int x = static_cast<int>(event->position().x());
-  const int y = static_cast<int>(event->position().y());
-  SB->horizontalScrollBar()->setValue(SB->horizontalScrollBar()->value() - (x - mx));
-  SB->verticalScrollBar()->setValue(SB->verticalScrollBar()->value() - (y - my));
-  SB->setFocus();
+  if (event->buttons() == Qt::LeftButton) {
+    // Positions are in the paint box's coordinates, so scrolling by the difference keeps the
+    // grabbed point under the pointer.
+    const int x = static_cast<int>(event->position().x());
+    const int y = static_cast<int>(event->position().y());
+    SB->horizontalScrollBar()->setValue(SB->horizontalScrollBar()->value() - (x - mx));
+    SB->verticalScrollBar()->setValue(SB->verticalScrollBar()->value() - (y - my));
+  }
+  SB->setFocus();  // so that the wheel zooms this picture
 }
 
 void TF_DisplayImage::SB_SaveClick() {

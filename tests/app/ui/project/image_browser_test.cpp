@@ -1,5 +1,8 @@
 // The image browser: zoom arithmetic, the empty state, clearing and saving pictures.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QFile>
 #include <QLabel>
 #include <QScrollArea>
@@ -80,6 +83,28 @@ TEST_F(ImageBrowserTest, WheelZoomsBetweenOneAndHundredAndPaintsAtThatSize) {
 
   browser.ImageChange(series, Ring(2));  // zoom is kept between pictures
   EXPECT_EQ(browser.Zoom(), 1);
+}
+
+TEST_F(ImageBrowserTest, DraggingWithTheLeftButtonKeepsTheGrabbedPointUnderThePointer) {
+  browser.show();
+  browser.ImageChange(series, Ring(0));
+  Wheel(50);  // 1280 x 960: larger than the window
+  QApplication::processEvents();
+  const auto send = [this](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), browser.P->mapToGlobal(QPointF(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(browser.P, &event);
+  };
+  QScrollBar* h = browser.SB->horizontalScrollBar();
+  QScrollBar* v = browser.SB->verticalScrollBar();
+  ASSERT_GT(h->maximum(), 100);
+  send(QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton);
+  send(QEvent::MouseMove, {260, 170}, Qt::LeftButton);
+  EXPECT_EQ(h->value(), 40);
+  EXPECT_EQ(v->value(), 30);
+  send(QEvent::MouseMove, {200, 100}, Qt::NoButton);  // no button held: no scrolling
+  EXPECT_EQ(h->value(), 40);
 }
 
 TEST_F(ImageBrowserTest, AMeasurementWithoutPictureShowsTheEmptyStateAndClearAsksNothing) {
