@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QDockWidget>
 #include <QLabel>
@@ -175,7 +176,9 @@ int main(int argc, char** argv) {
   Settle();
   QApplication::processEvents();
   {
-    QRect area = dock.frameGeometry().united(QRect(dock.x(), dock.y(), 420, 700));
+    QRect area = dock.frameGeometry();
+    if (auto* combo = window.VSTP->findChild<QComboBox*>())
+      area = area.united(combo->view()->window()->frameGeometry());
     QPixmap shot = dock.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     shot.save(out + "/project-window-species-editor.png");
     std::printf("%s\n", qPrintable(out + "/project-window-species-editor.png"));
