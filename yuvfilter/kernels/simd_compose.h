@@ -133,17 +133,17 @@ struct Rgb32GreyReader {
   static constexpr PixelKind kKind = PixelKind::Grey;
   static constexpr std::size_t kSrcBytes = 4 * S::kBytes;
   using V = typename S::V;
-  static V Channel(V a, V b, int shift) {
+  // One channel of two registers of 32-bit pixels as 16-bit lanes.
+  template <int kShift>
+  static V Channel(V a, V b) {
     const V mask = S::Set32(0xFF);
-    if (shift == 16) return S::PackS32(S::And(S::template Srl32<16>(a), mask), S::And(S::template Srl32<16>(b), mask));
-    if (shift == 8) return S::PackS32(S::And(S::template Srl32<8>(a), mask), S::And(S::template Srl32<8>(b), mask));
-    return S::PackS32(S::And(a, mask), S::And(b, mask));
+    return S::PackS32(S::And(S::template Srl32<kShift>(a), mask), S::And(S::template Srl32<kShift>(b), mask));
   }
   static V Half(V a, V b) {
     constexpr int kShift = GreyCoefficients::kShift;
-    const V r = S::template Srl16<kShift>(S::Mul16(Channel(a, b, 16), S::Set16(GreyCoefficients::kRed)));
-    const V g = S::template Srl16<kShift>(S::Mul16(Channel(a, b, 8), S::Set16(GreyCoefficients::kGreen)));
-    const V bl = S::template Srl16<kShift>(S::Mul16(Channel(a, b, 0), S::Set16(GreyCoefficients::kBlue)));
+    const V r = S::template Srl16<kShift>(S::Mul16(Channel<16>(a, b), S::Set16(GreyCoefficients::kRed)));
+    const V g = S::template Srl16<kShift>(S::Mul16(Channel<8>(a, b), S::Set16(GreyCoefficients::kGreen)));
+    const V bl = S::template Srl16<kShift>(S::Mul16(Channel<0>(a, b), S::Set16(GreyCoefficients::kBlue)));
     return S::Add16(S::Add16(r, g), bl);
   }
   static V Read(const std::uint8_t* s) {
