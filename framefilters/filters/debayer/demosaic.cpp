@@ -4,18 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "filters/debayer/demosaic_sse2.h"
+
 namespace corefilters {
 
 namespace {
 
 constexpr CfaSetup kPatterns[4] = {{1, 0}, {1, 1}, {0, 0}, {0, 1}};
-
-// The three neighbour rows of one computed row.
-struct Rows {
-  const std::uint8_t* up;
-  const std::uint8_t* mid;
-  const std::uint8_t* down;
-};
 
 // Columns are worked in chunks into three planes (the colour of the row's non-green samples,
 // green, the other colour) with one branch-free formula for both kinds of site, so the compiler
@@ -23,7 +18,7 @@ struct Rows {
 constexpr int kChunk = 256;
 
 template <DemosaicAlgorithm A>
-void interpolateChunk(const Rows& p, int first, int count, int nonGreenParity, std::uint8_t* __restrict rowColour,
+void interpolateChunk(const BayerRows& p, int first, int count, int nonGreenParity, std::uint8_t* __restrict rowColour,
                       std::uint8_t* __restrict green, std::uint8_t* __restrict other) {
   const std::uint8_t* __restrict up = p.up + first;
   const std::uint8_t* __restrict mid = p.mid + first;
@@ -70,11 +65,12 @@ inline void store(std::uint8_t* out, int blue, int green, int red) {
   if constexpr (Bpp == 4) out[3] = 255;
 }
 
+// Columns [begin, end) of one row by the plain kernel.
 template <DemosaicAlgorithm A, int Bpp>
-void convertRow(const Rows& p, int width, bool blueRow, int nonGreenParity, std::uint8_t* out) {
+void convertColumns(const BayerRows& p, int begin, int end, bool blueRow, int nonGreenParity, std::uint8_t* out) {
   std::uint8_t rowColour[kChunk], green[kChunk], other[kChunk];
-  for (int first = 1; first <= width - 2; first += kChunk) {
-    const int count = std::min(kChunk, width - 1 - first);
+  for (int first = begin; first < end; first += kChunk) {
+    const int count = std::min(kChunk, end - first);
     interpolateChunk<A>(p, first, count, nonGreenParity, rowColour, green, other);
     const std::uint8_t* blue = blueRow ? rowColour : other;
     const std::uint8_t* red = blueRow ? other : rowColour;
@@ -89,21 +85,32 @@ void convertRow(const Rows& p, int width, bool blueRow, int nonGreenParity, std:
       for (int i = 0; i < count; ++i) store<Bpp>(dst + i * Bpp, blue[i], green[i], red[i]);
     }
   }
+}
+
+// The SIMD kernel takes whole blocks of the row's inner columns, the plain kernel the columns
+// before and after them.
+template <DemosaicAlgorithm A, int Bpp>
+void convertRow(const BayerRows& p, int width, bool blueRow, int nonGreenParity, KernelChoice kernels,
+                std::uint8_t* out) {
+  ColumnSpan fast;
+  if (kernels == KernelChoice::Fastest) fast = demosaicBlocksSse2(p, width, blueRow, nonGreenParity, A, Bpp, out);
+  convertColumns<A, Bpp>(p, 1, fast.begin, blueRow, nonGreenParity, out);
+  convertColumns<A, Bpp>(p, fast.end, width - 1, blueRow, nonGreenParity, out);
   std::memcpy(out, out + Bpp, Bpp);
   std::memcpy(out + std::size_t(width - 1) * Bpp, out + std::size_t(width - 2) * Bpp, Bpp);
 }
 
 template <DemosaicAlgorithm A, int Bpp>
-void convertImage(const BayerImage& in, CfaSetup cfa, std::uint8_t* output) {
+void convertImage(const BayerImage& in, CfaSetup cfa, KernelChoice kernels, std::uint8_t* output) {
   const int w = in.width, n = in.rows;
   const std::size_t outStride = std::size_t(w) * Bpp;
   auto outRow = [&](int k) { return output + std::size_t(in.topRowFirst ? n - 1 - k : k) * outStride; };
   for (int r = 1; r <= n - 2; ++r) {
-    Rows p{in.pixels + std::size_t(r - 1) * w, in.pixels + std::size_t(r) * w, in.pixels + std::size_t(r + 1) * w};
+    BayerRows p{in.pixels + std::size_t(r - 1) * w, in.pixels + std::size_t(r) * w, in.pixels + std::size_t(r + 1) * w};
     bool blueRow = (r & 1) != cfa.rowFlag;
     // Non-green samples of a blue row sit where (c mod 2) != columnFlag, of a red row where it is equal.
     int nonGreenParity = blueRow ? 1 - cfa.columnFlag : cfa.columnFlag;
-    convertRow<A, Bpp>(p, w, blueRow, nonGreenParity, outRow(r));
+    convertRow<A, Bpp>(p, w, blueRow, nonGreenParity, kernels, outRow(r));
   }
   std::memcpy(outRow(0), outRow(1), outStride);
   std::memcpy(outRow(n - 1), outRow(n - 2), outStride);
@@ -119,12 +126,13 @@ void convertGrey(const BayerImage& in, std::uint8_t* output) {
 }
 
 template <int Bpp>
-void demosaicAt(const BayerImage& in, CfaSetup cfa, DemosaicAlgorithm algorithm, std::uint8_t* output) {
+void demosaicAt(const BayerImage& in, CfaSetup cfa, DemosaicAlgorithm algorithm, KernelChoice kernels,
+                std::uint8_t* output) {
   if (in.width < 3 || in.rows < 3) return convertGrey<Bpp>(in, output);
   switch (algorithm) {
-    case DemosaicAlgorithm::NearestColor: return convertImage<DemosaicAlgorithm::NearestColor, Bpp>(in, cfa, output);
-    case DemosaicAlgorithm::Bilinear: return convertImage<DemosaicAlgorithm::Bilinear, Bpp>(in, cfa, output);
-    case DemosaicAlgorithm::EdgeSensing: return convertImage<DemosaicAlgorithm::EdgeSensing, Bpp>(in, cfa, output);
+    case DemosaicAlgorithm::NearestColor: return convertImage<DemosaicAlgorithm::NearestColor, Bpp>(in, cfa, kernels, output);
+    case DemosaicAlgorithm::Bilinear: return convertImage<DemosaicAlgorithm::Bilinear, Bpp>(in, cfa, kernels, output);
+    case DemosaicAlgorithm::EdgeSensing: return convertImage<DemosaicAlgorithm::EdgeSensing, Bpp>(in, cfa, kernels, output);
   }
 }
 
@@ -133,10 +141,10 @@ void demosaicAt(const BayerImage& in, CfaSetup cfa, DemosaicAlgorithm algorithm,
 CfaSetup cfaSetupForPattern(int patternIndex) { return kPatterns[patternIndex & 3]; }
 
 void demosaic(const BayerImage& input, CfaSetup cfa, DemosaicAlgorithm algorithm, std::uint8_t* output,
-              int outputBytesPerPixel) {
+              int outputBytesPerPixel, KernelChoice kernels) {
   if (input.width <= 0 || input.rows <= 0) return;
-  if (outputBytesPerPixel == 3) demosaicAt<3>(input, cfa, algorithm, output);
-  else demosaicAt<4>(input, cfa, algorithm, output);
+  if (outputBytesPerPixel == 3) demosaicAt<3>(input, cfa, algorithm, kernels, output);
+  else demosaicAt<4>(input, cfa, algorithm, kernels, output);
 }
 
 }  // namespace corefilters

@@ -2,6 +2,8 @@
 // Colour reconstruction of 8-bit Bayer frames into BGR / BGRX pictures stored bottom row first.
 #include <cstdint>
 
+#include "filters/common/kernel_choice.h"
+
 namespace corefilters {
 
 // Where the colours sit: row r is a blue row (B and G) when (r mod 2) differs from rowFlag, else
@@ -29,6 +31,6 @@ struct BayerImage {
 // neighbours. A frame narrower or lower than 3 pixels has no inner pixels: each pixel then shows
 // its own sample as grey.
 void demosaic(const BayerImage& input, CfaSetup cfa, DemosaicAlgorithm algorithm, std::uint8_t* output,
-              int outputBytesPerPixel);
+              int outputBytesPerPixel, KernelChoice kernels = KernelChoice::Fastest);
 
 }  // namespace corefilters
