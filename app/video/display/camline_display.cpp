@@ -51,7 +51,13 @@ void TCamlineDisplay::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
   const QImage& frame = control_.DisplayFrame();
-  if (frame.isNull()) return;
+  if (!control_.LiveVideoRunning() || frame.isNull()) {
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawText(rect(), Qt::AlignCenter,
+                     control_.DeviceValid() ? QStringLiteral("Live video stopped")
+                                            : QStringLiteral("No video camera"));
+    return;
+  }
   const double zoom = EffectiveZoom();
   const QRect target(0, 0, static_cast<int>(std::lround(frame.width() * zoom)),
                      static_cast<int>(std::lround(frame.height() * zoom)));
