@@ -4,7 +4,7 @@
 
 namespace prism {
 
-using MmxKit = simd::LevelKit<simd::Mmx, simd::PlainStores, false, simd::BlockCopy<simd::Mmx, simd::PlainStores>>;
+using MmxKit = simd::LevelKit<simd::Mmx, simd::PlainStores, simd::Prefetch::kNone, simd::BlockCopy<simd::Mmx, simd::PlainStores>>;
 
 FrameRoutine MmxRoutine(Input in, Output out) { return FindRoutine(simd::MmxTable<MmxKit, true>::kEntries, in, out); }
 

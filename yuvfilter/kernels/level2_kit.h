@@ -5,6 +5,6 @@
 
 namespace prism::simd {
 
-using MmxStreamKit = LevelKit<Mmx, StreamStores, true, ChunkedCopy<Mmx, StreamStores>>;
+using MmxStreamKit = LevelKit<Mmx, StreamStores, Prefetch::kSourceChunks, ChunkedCopy<Mmx, StreamStores>>;
 
 }  // namespace prism::simd

@@ -1,7 +1,8 @@
 // Level 3: SSE2 on 16-byte registers. The UYVY routines use aligned stores and need both frames
 // 16-byte aligned (and, when lines are reversed, lines of whole 16-pixel blocks); otherwise they
 // convert with the level-2 routine of the same pair. Level 3 keeps the frame in the cache for the
-// component that reads it next; only level 2 bypasses it.
+// component that reads it next; only level 2 bypasses it. With reversed lines every level-3
+// routine prefetches the next source line.
 #include <cstdint>
 
 #include "yuvfilter/kernels/level2_kit.h"
@@ -10,8 +11,8 @@
 namespace prism {
 namespace {
 
-using Sse2Kit = simd::LevelKit<simd::Sse2, simd::PlainStores, false, simd::BlockCopy<simd::Sse2, simd::PlainStores>>;
-using Sse2AlignedKit = simd::LevelKit<simd::Sse2, simd::AlignedStores, false, simd::BlockCopy<simd::Sse2, simd::AlignedStores>>;
+using Sse2Kit = simd::LevelKit<simd::Sse2, simd::PlainStores, simd::Prefetch::kNextLine, simd::BlockCopy<simd::Sse2, simd::PlainStores>>;
+using Sse2AlignedKit = simd::LevelKit<simd::Sse2, simd::AlignedStores, simd::Prefetch::kNextLine, simd::BlockCopy<simd::Sse2, simd::AlignedStores>>;
 
 bool Aligned16(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 16 == 0; }
 

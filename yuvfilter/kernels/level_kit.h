@@ -6,7 +6,7 @@
 
 namespace prism::simd {
 
-template <class S, class Stores, bool kPrefetch, auto kCopy>
+template <class S, class Stores, Prefetch kPrefetch, auto kCopy>
 struct LevelKit {
   template <Input In, Output Out>
   static constexpr FrameRoutine Packed = PackedFrame<S, In, Out, Stores, kPrefetch>;

@@ -324,10 +324,35 @@ void PrefetchedPackedRun(const std::uint8_t* s, std::uint8_t* d, std::size_t pix
   }
 }
 
-template <class S, Input In, Output Out, class Stores, bool kPrefetch>
+// Lines converted last first read the source downward in memory, which the hardware prefetcher
+// follows poorly; level 3 asks for the next line while it converts the current one.
+template <class S, Input In, Output Out, class Stores>
+void ReversedLinesWithPrefetch(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width, std::int32_t height) {
+  const std::size_t lines = LineCount(height);
+  const std::size_t src_stride = std::size_t{width} * InputBitsPerPixel(In) / 8;
+  const std::size_t dst_stride = std::size_t{width} * OutputBytesPerPixel(Out);
+  for (std::size_t k = 0; k < lines; ++k) {
+    const std::uint8_t* line = src + (lines - 1 - k) * src_stride;
+    if (k + 1 < lines)
+      for (std::size_t off = 0; off < src_stride; off += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(line - src_stride + off), _MM_HINT_T0);
+    PackedRun<S, In, Out, Stores>(line, dst + k * dst_stride, width);
+  }
+}
+
+enum class Prefetch {
+  kNone,          // level 1
+  kSourceChunks,  // level 2: the 4096 source bytes ahead, when lines keep their order
+  kNextLine,      // level 3: the next source line, when lines are reversed
+};
+
+template <class S, Input In, Output Out, class Stores, Prefetch kPrefetch>
 void PackedFrame(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width, std::int32_t height) {
-  if (kPrefetch && !LinesReversed<In, Out>(height))
+  const bool reversed = LinesReversed<In, Out>(height);
+  if (kPrefetch == Prefetch::kSourceChunks && !reversed)
     PrefetchedPackedRun<S, In, Out, Stores>(src, dst, std::size_t{width} * LineCount(height));
+  else if (kPrefetch == Prefetch::kNextLine && reversed)
+    ReversedLinesWithPrefetch<S, In, Out, Stores>(src, dst, width, height);
   else
     DrivePackedFrame<In, Out>(src, dst, width, height, PackedRun<S, In, Out, Stores>);
   Stores::Done();
