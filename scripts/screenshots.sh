@@ -1,58 +1,110 @@
 #!/usr/bin/env bash
-# Starts XYLOMET on the simulated table under Xvfb and saves screenshots of its windows to
-# screenshots/. Uses a settings folder of its own, so a user's settings stay untouched.
+# Starts XYLOMET on the simulated table under Xvfb with a small window manager, drives its real
+# user interface with xdotool and saves a screenshot of each window to screenshots/: the splash
+# window at start, the main window, the simulator window, the About window and the progress
+# window while a project file is read. Uses a settings folder of its own (a first start), so a
+# user's settings stay untouched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/release}
-[ -x "$build/bin/xylomet" ] || { cmake --preset release >/dev/null; cmake --build --preset release --target xylomet; }
-out=screenshots
-mkdir -p "$out"
+out=${SCREENSHOT_DIR:-screenshots}
 display=:${SCREENSHOT_DISPLAY:-97}
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp &
-xvfb=$!
+
+for tool in Xvfb openbox xdotool xwd xdpyinfo xwdtopnm pnmtopng; do
+  command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing; run scripts/bootstrap.sh" >&2; exit 1; }
+done
+[ -x "$build/bin/xylomet" ] || { cmake --preset release >/dev/null; cmake --build --preset release --target xylomet; }
+mkdir -p "$out"
+
 home=$(mktemp -d)
-cleanup() { kill "$app" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$home"; }
-trap cleanup EXIT
-sleep 1
-export DISPLAY=$display XDG_CONFIG_HOME=$home QT_QPA_PLATFORM=xcb
-# A first start places the main window where a user would keep it.
-mkdir -p "$home/TALMERIC"
-printf '[General]\nLeft=60\nTop=40\nWidth=1000\nHeight=640\nPM_Width=300\n' > "$home/TALMERIC/XYLOMET.conf"
-"$build/bin/xylomet" --simulate &
-app=$!
-sleep 1.2
-shot_early=1
-sleep 3
-shot() { xwd -root -silent > "$home/shot.xwd" && python3 - "$home/shot.xwd" "$1" <<'PY'
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-hs, = struct.unpack('>I', data[:4])
-f = struct.unpack('>25I', data[:100])
-w, h, bpl, ncolors = f[4], f[5], f[12], f[19]
-off = hs + ncolors * 12
-rows = []
-for y in range(h):
-    row = data[off + y * bpl: off + y * bpl + w * 4]
-    px = bytearray()
-    for x in range(w):
-        b, g, r = row[4 * x], row[4 * x + 1], row[4 * x + 2]
-        px += bytes((r, g, b))
-    rows.append(b'\0' + bytes(px))
-raw = b''.join(rows)
-def chunk(t, d):
-    c = t + d
-    return struct.pack('>I', len(d)) + c + struct.pack('>I', zlib.crc32(c) & 0xffffffff)
-png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0)) + chunk(b'IDAT', zlib.compress(raw, 6)) + chunk(b'IEND', b'')
-open(sys.argv[2], 'wb').write(png)
-PY
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$home"
 }
-shot "$out/main-window.png"
-# The About window over the main window.
-win=$(xdotool search --name "XYLOMET CORVANE" | head -1 || true)
-if [ -n "$win" ]; then
-  xdotool windowactivate --sync "$win" 2>/dev/null || true
-  xdotool key --window "$win" alt+h 2>/dev/null; sleep 0.5; xdotool key a 2>/dev/null; sleep 1
-  shot "$out/about.png"
-  xdotool key Return 2>/dev/null || true
+trap cleanup EXIT
+
+# Polls `command` every 0.1 s until it succeeds; fails after `seconds`.
+wait_for() {
+  local seconds=$1; shift
+  local tries=$((seconds * 10))
+  until "$@" >/dev/null 2>&1; do
+    ((tries-- > 0)) || return 1
+    sleep 0.1
+  done
+}
+# The id of the visible window whose name matches, empty when there is none.
+window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+has_window() { [ -n "$(window "$1")" ]; }
+no_window() { [ -z "$(window "$1")" ]; }
+# Saves one window, with the window manager's frame when it has one, as PNG.
+shot() {
+  xwd -silent -frame -id "$1" | xwdtopnm 2>/dev/null | pnmtopng > "$out/$2"
+  echo "screenshots: $out/$2"
+}
+
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp &
+pids+=($!)
+export DISPLAY=$display XDG_CONFIG_HOME=$home QT_QPA_PLATFORM=xcb
+wait_for 10 xdpyinfo || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
+openbox --sm-disable &
+pids+=($!)
+wait_for 10 xdotool search --name openbox || sleep 0.5
+
+# The project window gallery's sample project (series with pictures), to load through the menu.
+project=
+if [ -x "$build/bin/project_window_gallery" ]; then
+  project=$home/sample.xylm
+  QT_QPA_PLATFORM=offscreen "$build/bin/project_window_gallery" "$home/gallery" "$project" \
+    >/dev/null 2>&1 || project=
 fi
-echo "screenshots in $out/"
+
+"$build/bin/xylomet" --simulate &
+pids+=($!)
+
+if wait_for 10 has_window "About XYLOMET"; then
+  shot "$(window "About XYLOMET")" splash.png
+fi
+wait_for 20 has_window "XYLOMET CORVANE"
+main=$(window "XYLOMET CORVANE")
+wait_for 10 no_window "About XYLOMET" || true
+sleep 1  # a few frames of live video
+shot "$main" main-window.png
+
+if sim=$(window "Simulated measuring table") && [ -n "$sim" ]; then
+  shot "$sim" simulator.png
+fi
+
+# About, through the Help menu as a user opens it.
+xdotool windowactivate --sync "$main"
+xdotool key --clearmodifiers alt+h
+sleep 0.3
+xdotool key a
+if wait_for 5 has_window "About XYLOMET"; then
+  shot "$(window "About XYLOMET")" about.png
+  xdotool key Return
+  wait_for 5 no_window "About XYLOMET" || true
+else
+  echo "screenshots: the About window did not open" >&2
+fi
+
+# Progress: File > Load Project, type the file name, and catch the window while it reads.
+if [ -n "$project" ]; then
+  xdotool windowactivate --sync "$main"
+  xdotool key --clearmodifiers alt+f
+  sleep 0.3
+  xdotool key l
+  if wait_for 5 has_window "Open"; then
+    xdotool type --delay 5 "$project"
+    xdotool key Return
+    if wait_for 5 has_window "XYLOMET progress"; then
+      shot "$(window "XYLOMET progress")" progress.png
+    else
+      echo "screenshots: the progress window was too quick to catch" >&2
+    fi
+    wait_for 20 no_window "XYLOMET progress" || true
+    sleep 0.5
+    shot "$main" main-window-project.png
+  fi
+fi

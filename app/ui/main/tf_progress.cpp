@@ -13,6 +13,7 @@
 TF_Progress::TF_Progress(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog) {
   setObjectName(QStringLiteral("F_Progress"));
+  setWindowTitle(QStringLiteral("XYLOMET progress"));  // never shown: the window has no border
   setFixedSize(359, 117);
   setAutoFillBackground(true);
   QPalette pal = palette();
