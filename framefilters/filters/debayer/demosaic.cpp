@@ -93,7 +93,7 @@ template <DemosaicAlgorithm A, int Bpp>
 void convertRow(const BayerRows& p, int width, bool blueRow, int nonGreenParity, KernelChoice kernels,
                 std::uint8_t* out) {
   ColumnSpan fast;
-  if (kernels == KernelChoice::Fastest) fast = demosaicBlocksSse2(p, width, blueRow, nonGreenParity, A, Bpp, out);
+  if (kernels >= KernelChoice::Sse2) fast = demosaicBlocksSse2(p, width, blueRow, nonGreenParity, A, Bpp, out);
   convertColumns<A, Bpp>(p, 1, fast.begin, blueRow, nonGreenParity, out);
   convertColumns<A, Bpp>(p, fast.end, width - 1, blueRow, nonGreenParity, out);
   std::memcpy(out, out + Bpp, Bpp);
@@ -143,6 +143,7 @@ CfaSetup cfaSetupForPattern(int patternIndex) { return kPatterns[patternIndex & 
 void demosaic(const BayerImage& input, CfaSetup cfa, DemosaicAlgorithm algorithm, std::uint8_t* output,
               int outputBytesPerPixel, KernelChoice kernels) {
   if (input.width <= 0 || input.rows <= 0) return;
+  kernels = usableKernels(kernels);
   if (outputBytesPerPixel == 3) demosaicAt<3>(input, cfa, algorithm, kernels, output);
   else demosaicAt<4>(input, cfa, algorithm, kernels, output);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+
+#include "filters/rotate_flip/mirror_simd.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -40,29 +42,33 @@ void copyPixels(const std::uint8_t* src, std::ptrdiff_t step, std::uint8_t* dst,
   for (int i = 0; i < count; ++i, src += step, dst += P) std::memcpy(dst, src, P);
 }
 
-// A row read backwards, from `last` (its last pixel) down; the fixed step lets the compiler
-// vectorise the reversal.
+// A row read backwards, from `last` (its last pixel) down.
 template <int P>
-void copyReversed(const std::uint8_t* last, std::uint8_t* dst, int count) {
+void copyReversed(const std::uint8_t* last, std::uint8_t* dst, int count, KernelChoice kernels) {
   const std::uint8_t* src = last - std::ptrdiff_t(count - 1) * P;
   int i = 0;
-#if defined(__SSE2__)
-  // 16 bytes at a time: reverse the 4-byte lanes, then the 2-byte halves, then the bytes, as
-  // far as a pixel is smaller than each step.
   if constexpr (P == 1 || P == 2 || P == 4) {
-    constexpr int perBlock = 16 / P;
-    for (; i + perBlock <= count; i += perBlock) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + std::size_t(count - i - perBlock) * P));
-      v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
-      if constexpr (P <= 2) {
-        v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
-        v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+    // Wide blocks first, then narrower ones on what is left.
+    if (kernels >= KernelChoice::Avx2) i = mirrorBlocksAvx2(src, dst, count, P);
+    if (kernels >= KernelChoice::Ssse3) i += mirrorBlocksSsse3(src, dst + std::size_t(i) * P, count - i, P);
+#if defined(__SSE2__)
+    else if (kernels >= KernelChoice::Sse2) {
+      // 16 bytes at a time: reverse the 4-byte lanes, then the 2-byte halves, then the bytes, as
+      // far as a pixel is smaller than each step.
+      constexpr int perBlock = 16 / P;
+      for (; i + perBlock <= count; i += perBlock) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + std::size_t(count - i - perBlock) * P));
+        v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+        if constexpr (P <= 2) {
+          v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+          v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+        }
+        if constexpr (P == 1) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + std::size_t(i) * P), v);
       }
-      if constexpr (P == 1) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + std::size_t(i) * P), v);
     }
-  }
 #endif
+  }
   for (; i < count; ++i) std::memcpy(dst + std::size_t(i) * P, src + std::size_t(count - 1 - i) * P, P);
 }
 
@@ -92,7 +98,7 @@ void transposeBlock8(const std::uint8_t* src, std::ptrdiff_t lineStep, std::ptrd
 
 template <int P>
 void transform(const std::uint8_t* input, const Walk& walk, int outWidth, int outRows, bool topRowFirst,
-               std::uint8_t* output) {
+               KernelChoice kernels, std::uint8_t* output) {
   const std::size_t outStride = std::size_t(outWidth) * P;
   auto outRow = [&](int y) { return output + std::size_t(topRowFirst ? y : outRows - 1 - y) * outStride; };
   if (walk.dx == P || walk.dx == -P) {
@@ -100,7 +106,7 @@ void transform(const std::uint8_t* input, const Walk& walk, int outWidth, int ou
     for (int y = 0; y < outRows; ++y) {
       const std::uint8_t* first = input + walk.base + y * walk.dy;
       if (walk.dx == P) std::memcpy(outRow(y), first, outStride);
-      else copyReversed<P>(first, outRow(y), outWidth);
+      else copyReversed<P>(first, outRow(y), outWidth, kernels);
     }
     return;
   }
@@ -113,7 +119,7 @@ void transform(const std::uint8_t* input, const Walk& walk, int outWidth, int ou
 #if defined(__SSE2__)
       if constexpr (P == 1) {
         // Whole 8 x 8 blocks at once when the output rows walk along input rows.
-        if ((walk.dy == 1 || walk.dy == -1) && y1 - y0 == kTile && count == kTile) {
+        if (kernels >= KernelChoice::Sse2 && (walk.dy == 1 || walk.dy == -1) && y1 - y0 == kTile && count == kTile) {
           const auto rowStep = static_cast<std::ptrdiff_t>(topRowFirst ? outStride : 0 - outStride);
           for (int yb = y0; yb < y1; yb += 8)
             for (int xb = x0; xb < x0 + count; xb += 8)
@@ -131,17 +137,18 @@ void transform(const std::uint8_t* input, const Walk& walk, int outWidth, int ou
 }  // namespace
 
 void rotateFlip(const std::uint8_t* input, const PictureLayout& layout, int angle, bool flipH, bool flipV,
-                std::uint8_t* output) {
+                std::uint8_t* output, KernelChoice kernels) {
   if (layout.width <= 0 || layout.rows <= 0) return;
+  kernels = usableKernels(kernels);
   bool quarter = angle == 90 || angle == 270;
   int outWidth = quarter ? layout.rows : layout.width;
   int outRows = quarter ? layout.width : layout.rows;
   Walk walk = walkFor(layout, angle, flipH, flipV, outWidth, outRows);
   switch (layout.bytesPerPixel) {
-    case 1: return transform<1>(input, walk, outWidth, outRows, layout.topRowFirst, output);
-    case 2: return transform<2>(input, walk, outWidth, outRows, layout.topRowFirst, output);
-    case 3: return transform<3>(input, walk, outWidth, outRows, layout.topRowFirst, output);
-    case 4: return transform<4>(input, walk, outWidth, outRows, layout.topRowFirst, output);
+    case 1: return transform<1>(input, walk, outWidth, outRows, layout.topRowFirst, kernels, output);
+    case 2: return transform<2>(input, walk, outWidth, outRows, layout.topRowFirst, kernels, output);
+    case 3: return transform<3>(input, walk, outWidth, outRows, layout.topRowFirst, kernels, output);
+    case 4: return transform<4>(input, walk, outWidth, outRows, layout.topRowFirst, kernels, output);
     default: return;
   }
 }
