@@ -267,23 +267,27 @@ std::vector<std::uint8_t> Stream(Chain& chain, const std::vector<std::uint8_t>& 
 
 TEST_F(PrismModule, ConvertsThroughTheGraphAtEveryLevel) {
   struct Case {
+    CLSID filter;
     GUID input;
     Input in;
     GUID output;
     Output out;
     LONG width, height;
   };
+  const CLSID yuv = testing::kPrismYuv, rgb = testing::kRgbTransform;
   const std::vector<Case> cases = {
-      {kSubtypeUyvy, Input::Uyvy, MEDIASUBTYPE_RGB32, Output::Rgb32, 64, 6},
-      {FourccGuid("YUNV"), Input::Yuy2, MEDIASUBTYPE_RGB565, Output::Rgb565, 48, -5},
-      {FourccGuid("GREY"), Input::Y800, MEDIASUBTYPE_RGB24, Output::Rgb24, 642, 3},
-      {kSubtypeI420, Input::I420, MEDIASUBTYPE_RGB555, Output::Rgb555, 20, 6},
-      {kSubtypeUyvy, Input::Uyvy, kSubtypeY800, Output::Y800, 32, 4},
+      {yuv, kSubtypeUyvy, Input::Uyvy, MEDIASUBTYPE_RGB32, Output::Rgb32, 64, 6},
+      {yuv, FourccGuid("YUNV"), Input::Yuy2, MEDIASUBTYPE_RGB565, Output::Rgb565, 48, -5},
+      {yuv, FourccGuid("GREY"), Input::Y800, MEDIASUBTYPE_RGB24, Output::Rgb24, 642, 3},
+      {yuv, kSubtypeI420, Input::I420, MEDIASUBTYPE_RGB555, Output::Rgb555, 20, 6},
+      {yuv, kSubtypeUyvy, Input::Uyvy, kSubtypeY800, Output::Y800, 32, 4},
+      {rgb, MEDIASUBTYPE_RGB32, Input::Rgb32, kSubtypeY800, Output::Y800, 40, 3},
+      {rgb, MEDIASUBTYPE_RGB24, Input::Rgb24, MEDIASUBTYPE_RGB8, Output::Rgb8, 13, -2},
   };
   for (int level : {0, 1, 2, 3}) {
     testing::SetOptimisationLevel(level);
     for (const Case& c : cases) {
-      Chain chain(testing::kPrismYuv, VideoType(c.input, c.width, c.height));
+      Chain chain(c.filter, VideoType(c.input, c.width, c.height));
       ASSERT_EQ(chain.ConnectInput(), S_OK);
       const CMediaType proposed = VideoType(c.output, c.width, c.height);
       if (FAILED(chain.ConnectOutput(&proposed))) continue;  // no routine at this level
@@ -293,8 +297,13 @@ TEST_F(PrismModule, ConvertsThroughTheGraphAtEveryLevel) {
       IFormatConverter* converter = chain.Converter();
       EXPECT_EQ(converter->CheckConversion(c.input, c.output, c.width, c.height, level), S_OK);
       converter->Release();
-      const int used = std::min(level, ProcessorLevel());
-      EXPECT_EQ(Stream(chain, frame), testing::ReferenceFrame(c.in, c.out, frame.data(), static_cast<std::uint32_t>(c.width), c.height, used == 0))
+      // The plain arithmetic applies when the level-0 routine is the one chosen.
+      const ConversionTable& table = c.filter == yuv ? PrismYuvTable() : RgbTransformTable();
+      const OutputEntry* entry = nullptr;
+      for (const OutputEntry& o : table.Find(InputSubtype(c.in))->outputs)
+        if (o.format == c.out) entry = &o;
+      const bool plain = SelectVariant(*entry, c.width, c.height, level) == &entry->variants[0];
+      EXPECT_EQ(Stream(chain, frame), testing::ReferenceFrame(c.in, c.out, frame.data(), static_cast<std::uint32_t>(c.width), c.height, plain))
           << GuidToString(c.input) << " level " << level;
     }
   }
