@@ -59,11 +59,15 @@ void TFetchThread::Execute() {
   while (!stop_) {
     Quadrel->validData_ = false;
     // One request per cycle, initialisation before preset. The initialisation runs on the UI
-    // thread, which is the only one that requests it, with the mode in force when it runs.
-    // A preset runs here: one requested meanwhile stays set for the next cycle.
+    // thread with the mode in force when it runs, and takes the request there as it starts:
+    // requests made until then are served by it, one made while or after it runs (the main
+    // window's Initialize(3) right after the first initialisation) stays set for the next
+    // cycle. A preset is taken here before it is applied, for the same reason.
     if (Init) {
-      Quadrel->HandOver([this] { Quadrel->RunCounterInitialisation(); });
-      Init = false;
+      Quadrel->HandOver([this] {
+        Init = false;
+        Quadrel->RunCounterInitialisation();
+      });
     } else if (Change.exchange(false)) {
       Quadrel->PresetCounter(NewValue);
     } else {

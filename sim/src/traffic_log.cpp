@@ -4,8 +4,19 @@
 #include <utility>
 
 void TrafficLog::Record(char kind, const uint8_t* bytes, std::size_t size) {
+  TrafficEntry entry{kind, std::vector<uint8_t>(bytes, bytes + size)};
+  std::function<void(const TrafficEntry&)> observer;
+  {
+    std::lock_guard lock(mutex_);
+    observer = observer_;
+    if (enabled_) entries_.push_back(entry);
+  }
+  if (observer) observer(entry);
+}
+
+void TrafficLog::SetObserver(std::function<void(const TrafficEntry&)> observer) {
   std::lock_guard lock(mutex_);
-  if (enabled_) entries_.push_back({kind, std::vector<uint8_t>(bytes, bytes + size)});
+  observer_ = std::move(observer);
 }
 
 std::vector<TrafficEntry> TrafficLog::Take() {

@@ -10,8 +10,8 @@ bool OperatingSystemIs64Bit();
 using NativeThreadId = int64_t;
 NativeThreadId CurrentNativeThreadId();
 
-// Applies the polling thread priority choice (0 low, 1 normal, 2 high) to a thread; other
-// values change nothing. False when the system refused (raising a priority may need rights).
+// Applies the polling thread priority choice (0 low, 1 normal, 2 high) to a thread, relative to
+// the process's own priority; other values change nothing. False when the system refused (raising a priority may need rights).
 bool ApplyThreadPriority(NativeThreadId thread, uint8_t priority);
 // The thread's scheduling niceness (Linux: -20 highest to 19 lowest).
 int ThreadNiceness(NativeThreadId thread);

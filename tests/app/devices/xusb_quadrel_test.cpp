@@ -2,6 +2,7 @@
 // the simulated IO library (loaded by file name) and the simulated legacy driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -223,11 +224,16 @@ TEST_F(QuadrelTest, PresetWritesTheCountAndRaisesNoEventOfItsOwn) {
     SimulatedLegacyQuadrelBox legacy(table);
     legacyBox ? legacy.PlugIn() : v3.PlugIn();
     recorder.traffic = legacyBox ? &legacy.Traffic() : &v3.Traffic();
+    recorder.deliveries.clear();
     recorder.chunks.clear();
     auto quadrel = Make();
     recorder.Next();
     ASSERT_TRUE(quadrel->SetValue(1234));
-    PumpUntil([&] { return !recorder.deliveries.empty() && recorder.deliveries.back().value == 1234; });
+    ASSERT_TRUE(PumpUntil([&] { return recorder.deliveries.back().value == 1234; }));
+    // One pump may serve several deliveries: look at the first that carries the preset.
+    const auto preset = std::find_if(recorder.deliveries.begin(), recorder.deliveries.end(),
+                                     [](const Delivery& d) { return d.value == 1234; });
+    const auto at = static_cast<std::size_t>(preset - recorder.deliveries.begin());
     std::vector<TrafficEntry> expected;
     if (legacyBox) {
       Preset<Legacy>(expected, kZero - 1234);
@@ -237,7 +243,7 @@ TEST_F(QuadrelTest, PresetWritesTheCountAndRaisesNoEventOfItsOwn) {
       V3::Read(expected);
     }
     // The preset cycle raised no event: its traffic and the next read's form one chunk.
-    EXPECT_EQ(HexDump(PortWrites(recorder.chunks.back())), HexDump(PortWrites(expected)));
+    EXPECT_EQ(HexDump(PortWrites(recorder.chunks.at(at))), HexDump(PortWrites(expected)));
     // A count outside the 24-bit counter is refused.
     EXPECT_FALSE(quadrel->SetValue(-8454144));
     EXPECT_TRUE(quadrel->SetValue(-8454143));
@@ -256,13 +262,30 @@ TEST_F(QuadrelTest, PresetRequestedDuringPendingInitialisationFollowsIt) {
   // The first cycle, the initialisation, waits for the UI thread, which is busy here.
   quadrel->Initialize(2);
   ASSERT_TRUE(quadrel->SetValue(500));
-  EXPECT_EQ(recorder.Next().value, 500);
-  EXPECT_EQ(recorder.deliveries.size(), 1u);
+  recorder.Next();
+  // Neither the initialisation nor the preset raised an event: the first delivery carries both.
+  EXPECT_EQ(recorder.deliveries.front().value, 500);
   std::vector<TrafficEntry> expected;
   Init<V3>(expected, 2);
   Preset<V3>(expected, kZero - 500);
   V3::Read(expected);
   EXPECT_EQ(HexDump(PortWrites(recorder.chunks.at(0))), HexDump(expected));
+}
+
+TEST_F(QuadrelTest, InitializeWhileTheInitialisationRunsIsNotLost) {
+  SimulatedQuadrelV3Box box(table, "00000010");
+  box.PlugIn();
+  auto quadrel = Make();  // its first cycle, the x1 initialisation, waits for this thread
+  // The main window asks for x4 right after the first initialisation; here it asks while that
+  // one runs (its first bus write), the same moment for the polling thread.
+  bool asked = false;
+  box.Traffic().SetObserver([&](const TrafficEntry&) {
+    if (!std::exchange(asked, true)) quadrel->Initialize(2);
+  });
+  recorder.Next();
+  box.Traffic().SetObserver(nullptr);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(box.Circuit().Chip().QuadratureMode(), 2);
 }
 
 TEST_F(QuadrelTest, FloatingBusIsDeliveredInvalid) {
@@ -306,14 +329,16 @@ TEST_F(QuadrelTest, PrioritySurvivesTotalReset) {
   recorder.Next();
   quadrel->SetPriority(0);
   const NativeThreadId first = quadrel->PollingThreadId();
-  EXPECT_EQ(ThreadNiceness(first), 5);
+  // Low is five steps below the process's own priority (also when the tests run under nice).
+  const int low = std::min(ThreadNiceness(CurrentNativeThreadId()) + 5, 19);
+  EXPECT_EQ(ThreadNiceness(first), low);
   table.CrankSpindle(1);
   EXPECT_EQ(recorder.Next(2).value, 100);
   quadrel->TotalReset();
   const NativeThreadId second = quadrel->PollingThreadId();
   EXPECT_NE(first, second);
   EXPECT_EQ(quadrel->Priority(), 0);
-  EXPECT_EQ(ThreadNiceness(second), 5);
+  EXPECT_EQ(ThreadNiceness(second), low);
   EXPECT_TRUE(quadrel->Active());
   EXPECT_EQ(recorder.Next().value, 0);  // the new thread initialised the counter again
 }
