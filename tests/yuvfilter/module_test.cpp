@@ -358,6 +358,22 @@ TEST_F(PrismModule, FormatChangeThroughASample) {
   EXPECT_EQ(chain.source->Push(frame), VFW_E_TYPE_NOT_ACCEPTED);
 }
 
+TEST_F(PrismModule, DropsAFrameNoRoutineOfItsLevelConverts) {
+  // At level 0 UYVY has a plain Y800 routine only; a format change to RGB32 passes the check for
+  // any level but finds no routine at the filter's level: the frame is not delivered unwritten.
+  testing::SetOptimisationLevel(0);
+  Chain chain(testing::kPrismYuv, VideoType(kSubtypeUyvy, 32, 2));
+  ASSERT_EQ(chain.ConnectInput(), S_OK);
+  chain.source->SetBufferBytes(32 * 2 * 2);
+  const CMediaType y800 = VideoType(kSubtypeY800, 32, 2);
+  chain.sink->LimitBuffers(0, 0);
+  ASSERT_EQ(chain.ConnectOutput(&y800), S_OK);
+  ASSERT_EQ(chain.graph->Run(), S_OK);
+  chain.sink->RequestFormatChange(VideoType(MEDIASUBTYPE_RGB32, 8, 2));  // fits the 64-byte buffers
+  EXPECT_EQ(chain.source->Push(std::vector<std::uint8_t>(128, 128)), S_OK);
+  EXPECT_TRUE(chain.sink->Received().empty());
+}
+
 TEST_F(PrismModule, RunPicksUpAChangedLevel) {
   // Y 81, U 90, V 240: grey 81 with the SIMD levels, 80 with the plain floating-point formula.
   Chain chain(testing::kPrismYuv, VideoType(kSubtypeUyvy, 32, 1));
