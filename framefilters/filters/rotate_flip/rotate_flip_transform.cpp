@@ -94,6 +94,22 @@ void transposeBlock8(const std::uint8_t* src, std::ptrdiff_t lineStep, std::ptrd
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + j * dstStride), row);
   }
 }
+
+// The same for a 4 x 4 block of 4-byte pixels; `along` is +4 or -4.
+void transposeBlock4x32(const std::uint8_t* src, std::ptrdiff_t lineStep, std::ptrdiff_t along, std::uint8_t* dst,
+                        std::ptrdiff_t dstStride) {
+  const std::ptrdiff_t loadOffset = along > 0 ? 0 : -12;
+  __m128i a[4];
+  for (int i = 0; i < 4; ++i) a[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * lineStep + loadOffset));
+  __m128i b0 = _mm_unpacklo_epi32(a[0], a[1]), b1 = _mm_unpacklo_epi32(a[2], a[3]);
+  __m128i b2 = _mm_unpackhi_epi32(a[0], a[1]), b3 = _mm_unpackhi_epi32(a[2], a[3]);
+  __m128i rows[4] = {_mm_unpacklo_epi64(b0, b1), _mm_unpackhi_epi64(b0, b1), _mm_unpacklo_epi64(b2, b3),
+                     _mm_unpackhi_epi64(b2, b3)};
+  for (int k = 0; k < 4; ++k) {
+    int j = along > 0 ? k : 3 - k;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j * dstStride), rows[k]);
+  }
+}
 #endif
 
 template <int P>
@@ -117,13 +133,19 @@ void transform(const std::uint8_t* input, const Walk& walk, int outWidth, int ou
     for (int x0 = 0; x0 < outWidth; x0 += kTile) {
       int count = std::min(outWidth, x0 + kTile) - x0;
 #if defined(__SSE2__)
-      if constexpr (P == 1) {
-        // Whole 8 x 8 blocks at once when the output rows walk along input rows.
-        if (kernels >= KernelChoice::Sse2 && (walk.dy == 1 || walk.dy == -1) && y1 - y0 == kTile && count == kTile) {
+      if constexpr (P == 1 || P == 4) {
+        // Whole 8 x 8 (1-byte) or 4 x 4 (4-byte) blocks at once when the output rows walk along
+        // input rows.
+        constexpr int kBlock = P == 1 ? 8 : 4;
+        if (kernels >= KernelChoice::Sse2 && (walk.dy == P || walk.dy == -P) && y1 - y0 == kTile && count == kTile) {
           const auto rowStep = static_cast<std::ptrdiff_t>(topRowFirst ? outStride : 0 - outStride);
-          for (int yb = y0; yb < y1; yb += 8)
-            for (int xb = x0; xb < x0 + count; xb += 8)
-              transposeBlock8(input + walk.base + yb * walk.dy + xb * walk.dx, walk.dx, walk.dy, outRow(yb) + xb, rowStep);
+          for (int yb = y0; yb < y1; yb += kBlock)
+            for (int xb = x0; xb < x0 + count; xb += kBlock) {
+              const std::uint8_t* src = input + walk.base + yb * walk.dy + xb * walk.dx;
+              std::uint8_t* dst = outRow(yb) + std::size_t(xb) * P;
+              if constexpr (P == 1) transposeBlock8(src, walk.dx, walk.dy, dst, rowStep);
+              else transposeBlock4x32(src, walk.dx, walk.dy, dst, rowStep);
+            }
           continue;
         }
       }
