@@ -31,19 +31,17 @@ XY_INLINE V absDiff(V a, V b) { return _mm_sub_epi16(_mm_max_epi16(a, b), _mm_mi
 // The samples around the 16 pixels from column c, as 16-bit lanes: lane k of a "0" value belongs
 // to pixel c + 2k (a non-green site, the block starts on one), of a "1" value to pixel c + 2k + 1.
 struct Neighbourhood {
-  V own0, own1;          // P(r, c + 2k), P(r, c + 2k + 1)
-  V left0, right1;       // P(r, c + 2k - 1), P(r, c + 2k + 2)
+  V own0, own1;      // P(r, c + 2k), P(r, c + 2k + 1)
+  V left0, right1;   // P(r, c + 2k - 1), P(r, c + 2k + 2)
   V up0, up1, down0, down1;
-  V upLeft0, upRight1, downLeft0, downRight1;
+  V upLeft0, downLeft0;
 };
 
 XY_INLINE Neighbourhood gather(const BayerRows& rows, int c) {
   const V mid = load(rows.mid + c), up = load(rows.up + c), down = load(rows.down + c);
-  const V up1 = load(rows.up + c + 1), down1 = load(rows.down + c + 1);
-  const V upM1 = load(rows.up + c - 1), downM1 = load(rows.down + c - 1);
-  return {evens(mid),        odds(mid),       evens(load(rows.mid + c - 1)), odds(load(rows.mid + c + 1)),
-          evens(up),         odds(up),        evens(down),                   odds(down),
-          evens(upM1),       odds(up1),       evens(downM1),                 odds(down1)};
+  return {evens(mid), odds(mid),  evens(load(rows.mid + c - 1)), odds(load(rows.mid + c + 1)),
+          evens(up),  odds(up),   evens(down),                   odds(down),
+          evens(load(rows.up + c - 1)), evens(load(rows.down + c - 1))};
 }
 
 // The colours of the 16 pixels as 16-bit lanes, split like the samples: "0" values for the
@@ -112,13 +110,17 @@ XY_INLINE void storeRgb32(V blue0, V blue1, V green0, V green1, V red0, V red1, 
 
 template <DemosaicAlgorithm A, int Bpp, bool BlueRow>
 void convertBlocks(const BayerRows& rows, ColumnSpan span, std::uint8_t* outRow) {
-  for (int c = span.begin; c < span.end; c += kBlock) {
+  auto convertBlock = [&](int c) {
     const Colours k = interpolate<A>(gather(rows, c));
     std::uint8_t* out = outRow + std::size_t(c) * Bpp;
     const auto storePixels = Bpp == 3 ? storeRgb24 : storeRgb32;
     if constexpr (BlueRow) storePixels(k.rowColour0, k.rowColour1, k.green0, k.green1, k.other0, k.other1, out);
     else storePixels(k.other0, k.other1, k.green0, k.green1, k.rowColour0, k.rowColour1, out);
-  }
+  };
+  int c = span.begin;
+  for (; c + kBlock <= span.end; c += kBlock) convertBlock(c);
+  // The rest as one block that overlaps the one before: it writes the same bytes there again.
+  if (c < span.end) convertBlock(span.end - kBlock);
 }
 
 template <DemosaicAlgorithm A, int Bpp>
@@ -143,11 +145,12 @@ void convertBlocksAt(const BayerRows& rows, ColumnSpan span, bool blueRow, Demos
 
 ColumnSpan demosaicBlocksSse2(const BayerRows& rows, int width, bool blueRow, int nonGreenParity,
                               DemosaicAlgorithm algorithm, int outputBytesPerPixel, std::uint8_t* outRow) {
-  // Blocks start on a non-green site; a block from c reads columns c - 1 to c + 16.
+  // Blocks start on a non-green site, so the span is an even number of columns; a block from c
+  // reads columns c - 1 to c + 16.
   const int begin = nonGreenParity == 1 ? 1 : 2;
-  const int blocks = width - 1 - begin >= 0 ? (width - 1 - begin) / kBlock : 0;
-  const ColumnSpan span{begin, begin + blocks * kBlock};
-  if (blocks == 0) return {};
+  const int end = (width - 1 - begin) % 2 == 0 ? width - 1 : width - 2;
+  if (end - begin < kBlock) return {};
+  const ColumnSpan span{begin, end};
   if (outputBytesPerPixel == 3) convertBlocksAt<3>(rows, span, blueRow, algorithm, outRow);
   else convertBlocksAt<4>(rows, span, blueRow, algorithm, outRow);
   return span;
