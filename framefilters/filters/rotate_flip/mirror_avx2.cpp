@@ -25,23 +25,23 @@ alignas(32) constexpr std::int8_t kReversed2[32] = {14, 15, 12, 13, 10, 11, 8, 9
 
 int mirrorBlocksAvx2(const std::uint8_t* src, std::uint8_t* dst, int count, int bytesPerPixel) {
   if (bytesPerPixel != 1 && bytesPerPixel != 2 && bytesPerPixel != 4) return 0;
+  const int perBlock = 32 / bytesPerPixel;
+  if (count < perBlock) return 0;
   const __m256i shuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytesPerPixel == 1 ? kReversed1 : kReversed2));
   const __m256i reversedWords = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-  const int perBlock = 32 / bytesPerPixel;
-  const std::uint8_t* end = src + static_cast<std::ptrdiff_t>(count) * bytesPerPixel;
-  int done = 0;
-  for (; done + perBlock <= count; done += perBlock) {
-    end -= 32;
-    __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(end));
-    if (bytesPerPixel == 4) {
-      block = _mm256_permutevar8x32_epi32(block, reversedWords);
-    } else {
-      block = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(block, shuffle), 0x4E);
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), block);
-    dst += 32;
-  }
-  return done;
+  // dst block at pixel i takes the src block that ends at pixel count - i.
+  auto mirrorBlock = [&](int i) {
+    const std::uint8_t* from = src + static_cast<std::ptrdiff_t>(count - i - perBlock) * bytesPerPixel;
+    __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    if (bytesPerPixel == 4) block = _mm256_permutevar8x32_epi32(block, reversedWords);
+    else block = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(block, shuffle), 0x4E);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + static_cast<std::ptrdiff_t>(i) * bytesPerPixel), block);
+  };
+  int i = 0;
+  for (; i + perBlock <= count; i += perBlock) mirrorBlock(i);
+  // The rest as one block that overlaps the one before: it writes the same bytes there again.
+  if (i < count) mirrorBlock(count - perBlock);
+  return count;
 }
 
 #else

@@ -28,17 +28,21 @@ __m128i reversingShuffle(int p) {
 
 int mirrorBlocksSsse3(const std::uint8_t* src, std::uint8_t* dst, int count, int bytesPerPixel) {
   if (bytesPerPixel != 1 && bytesPerPixel != 2 && bytesPerPixel != 4) return 0;
-  const __m128i shuffle = reversingShuffle(bytesPerPixel);
   const int perBlock = 16 / bytesPerPixel;
-  const std::uint8_t* end = src + static_cast<std::ptrdiff_t>(count) * bytesPerPixel;
-  int done = 0;
-  for (; done + perBlock <= count; done += perBlock) {
-    end -= 16;
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi8(block, shuffle));
-    dst += 16;
-  }
-  return done;
+  if (count < perBlock) return 0;
+  const __m128i shuffle = reversingShuffle(bytesPerPixel);
+  // dst block at pixel i takes the src block that ends at pixel count - i.
+  auto mirrorBlock = [&](int i) {
+    const std::uint8_t* from = src + static_cast<std::ptrdiff_t>(count - i - perBlock) * bytesPerPixel;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + static_cast<std::ptrdiff_t>(i) * bytesPerPixel),
+                     _mm_shuffle_epi8(block, shuffle));
+  };
+  int i = 0;
+  for (; i + perBlock <= count; i += perBlock) mirrorBlock(i);
+  // The rest as one block that overlaps the one before: it writes the same bytes there again.
+  if (i < count) mirrorBlock(count - perBlock);
+  return count;
 }
 
 #else

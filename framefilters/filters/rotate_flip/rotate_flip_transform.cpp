@@ -48,7 +48,7 @@ void copyReversed(const std::uint8_t* last, std::uint8_t* dst, int count, Kernel
   const std::uint8_t* src = last - std::ptrdiff_t(count - 1) * P;
   int i = 0;
   if constexpr (P == 1 || P == 2 || P == 4) {
-    // Wide blocks first, then narrower ones on what is left.
+    // The widest blocks the row holds; rows narrower than an AVX2 block may still take SSSE3 ones.
     if (kernels >= KernelChoice::Avx2) i = mirrorBlocksAvx2(src, dst, count, P);
     if (kernels >= KernelChoice::Ssse3) i += mirrorBlocksSsse3(src, dst + std::size_t(i) * P, count - i, P);
 #if defined(__SSE2__)
