@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# A short fuzz run of the project file reader and the base64 decoder (clang-14, libFuzzer, ASan,
-# UBSan). Usage: scripts/fuzz.sh [seconds per target, default 60]
-# Findings land in build/fuzz/findings/; the seed corpus in fuzz/app/corpus/ is never changed.
+# A short fuzz run of every fuzz target (clang-14, libFuzzer, ASan, UBSan): the project file
+# reader, the base64 decoder, the frame filters and the colour-space kernels.
+# Usage: scripts/fuzz.sh [seconds per target, default 60] [target ...]
+# Findings land in build/fuzz/findings/; the seed corpora in fuzz/*/corpus/ are never changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-targets=(project_reader base64)
+shift || true
+# target name, then the longest input worth trying
+declare -A max_len=([project_reader]=65536 [base64]=65536 [framefilters]=65536 [yuvfilter_convert]=4096)
+targets=("$@")
+((${#targets[@]})) || targets=(project_reader base64 framefilters yuvfilter_convert)
 
 cmake --preset fuzz
 cmake --build --preset fuzz -j2 --target "${targets[@]/#/fuzz_}"
@@ -15,8 +20,10 @@ for target in "${targets[@]}"; do
   work=build/fuzz/corpus/$target
   mkdir -p "$work"
   echo "== fuzz_$target for ${seconds}s"
-  ASAN_OPTIONS=detect_leaks=1 build/fuzz/bin/fuzz_$target "$work" fuzz/app/corpus/$target \
-    -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+  seeds=()
+  [ -d fuzz/app/corpus/$target ] && seeds=(fuzz/app/corpus/$target)
+  ASAN_OPTIONS=detect_leaks=1 build/fuzz/bin/fuzz_$target "$work" "${seeds[@]}" \
+    -max_total_time="$seconds" -max_len="${max_len[$target]:-65536}" -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix=build/fuzz/findings/$target- -print_final_stats=1
 done
 echo "fuzz run finished without findings"
