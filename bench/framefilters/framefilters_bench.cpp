@@ -103,17 +103,31 @@ BENCHMARK(DeBayerBilinearRgb32) SIZES;
 BENCHMARK(DeBayerBilinear) SIZES;
 BENCHMARK(DeBayerEdgeSensing) SIZES;
 
-void OpenCvBayer(benchmark::State& state, int code) {
+// OpenCV splits the conversion over its worker threads (one per core); the filter works on the
+// host's streaming thread alone, so the one-thread runs are the same work on the same means.
+// BGRA output is the peer of RGB32.
+void OpenCvBayer(benchmark::State& state, int code, int channels, bool oneThread) {
   int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   MemoryFrame in = randomFrame(typeOf(GrabLib::MEDIASUBTYPE_BY8, w, h));
-  cv::Mat src(h, w, CV_8UC1, in.bytes().data()), dst(h, w, CV_8UC3);
+  cv::Mat src(h, w, CV_8UC1, in.bytes().data()), dst(h, w, CV_8UC(channels), cv::Scalar::all(0));
+  const int threads = cv::getNumThreads();
+  if (oneThread) cv::setNumThreads(1);
   for (auto _ : state) cv::cvtColor(src, dst, code);
+  cv::setNumThreads(threads);
   setPixels(state, w, h);
 }
-void OpenCvBayerBilinear(benchmark::State& s) { OpenCvBayer(s, cv::COLOR_BayerBG2BGR); }
-void OpenCvBayerEdgeAware(benchmark::State& s) { OpenCvBayer(s, cv::COLOR_BayerBG2BGR_EA); }
+void OpenCvBayerBilinear(benchmark::State& s) { OpenCvBayer(s, cv::COLOR_BayerBG2BGR, 3, false); }
+void OpenCvBayerEdgeAware(benchmark::State& s) { OpenCvBayer(s, cv::COLOR_BayerBG2BGR_EA, 3, false); }
+void OpenCvBayerBilinearBgra(benchmark::State& s) { OpenCvBayer(s, cv::COLOR_BayerBG2BGRA, 4, false); }
+void OpenCvBayerBilinearOneThread(benchmark::State& s) { OpenCvBayer(s, cv::COLOR_BayerBG2BGR, 3, true); }
+void OpenCvBayerEdgeAwareOneThread(benchmark::State& s) { OpenCvBayer(s, cv::COLOR_BayerBG2BGR_EA, 3, true); }
+void OpenCvBayerBilinearBgraOneThread(benchmark::State& s) { OpenCvBayer(s, cv::COLOR_BayerBG2BGRA, 4, true); }
 BENCHMARK(OpenCvBayerBilinear) SIZES;
 BENCHMARK(OpenCvBayerEdgeAware) SIZES;
+BENCHMARK(OpenCvBayerBilinearBgra) SIZES;
+BENCHMARK(OpenCvBayerBilinearOneThread) SIZES;
+BENCHMARK(OpenCvBayerEdgeAwareOneThread) SIZES;
+BENCHMARK(OpenCvBayerBilinearBgraOneThread) SIZES;
 
 // Bayer to Y800 and a plain memory copy of the same frame.
 void BayerToY800(benchmark::State& state) {
