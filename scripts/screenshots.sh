@@ -10,7 +10,7 @@ build=${BUILD_DIR:-build/release}
 out=${SCREENSHOT_DIR:-screenshots}
 display=:${SCREENSHOT_DISPLAY:-97}
 
-for tool in Xvfb openbox xdotool xwd xdpyinfo xwdtopnm pnmtopng; do
+for tool in Xvfb openbox xdotool xwd xwininfo xdpyinfo xwdtopnm pnmtopng; do
   command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing; run scripts/bootstrap.sh" >&2; exit 1; }
 done
 [ -x "$build/bin/xylomet" ] || { cmake --preset release >/dev/null; cmake --build --preset release --target xylomet; }
@@ -19,8 +19,11 @@ mkdir -p "$out"
 home=$(mktemp -d)
 pids=()
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  # The program first, the X server last, so no client sees its server vanish.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
   rm -rf "$home"
 }
 trap cleanup EXIT
@@ -38,10 +41,31 @@ wait_for() {
 window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 has_window() { [ -n "$(window "$1")" ]; }
 no_window() { [ -z "$(window "$1")" ]; }
-# Saves one window, with the window manager's frame when it has one, as PNG.
+# The outermost window below the root that holds the window: the window manager's frame.
+frame_of() {
+  local id=$1 parent
+  while parent=$(xwininfo -tree -id "$id" | awk '/Parent window id:/ {print $4; exit}') &&
+        ! xwininfo -tree -id "$id" | grep -q 'Parent window id: .*(the root window)'; do
+    id=$parent
+  done
+  echo "$id"
+}
+# Raises one window (by id), lets it repaint, and saves it with its frame as PNG; a window that
+# is gone by then is reported, not fatal.
 shot() {
-  xwd -silent -frame -id "$1" | xwdtopnm 2>/dev/null | pnmtopng > "$out/$2"
-  echo "screenshots: $out/$2"
+  local id=$1 file=$out/$2
+  if [ -n "$id" ] && xdotool windowraise "$id" 2>/dev/null; then
+    xdotool windowactivate --sync "$id" 2>/dev/null || true
+    sleep 0.3
+    if xwd -silent -id "$(frame_of "$id")" 2>/dev/null | xwdtopnm 2>/dev/null | pnmtopng > "$file.new" &&
+       [ -s "$file.new" ]; then
+      mv "$file.new" "$file"
+      echo "screenshots: $file"
+      return
+    fi
+  fi
+  rm -f "$file.new"
+  echo "screenshots: $2 not taken, the window was gone" >&2
 }
 
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp &

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -15,6 +16,30 @@
 
 namespace {
 
+// A device line's text, made a little smaller and then cut with "..." when a long device name
+// does not fit the fixed window.
+class FittingLabel : public QLabel {
+ public:
+  explicit FittingLabel(const QString& text) : QLabel(text) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    QFont f = font();
+    constexpr double kStep = 0.93;
+    for (int i = 0; i < 3 && QFontMetrics(f).horizontalAdvance(text()) > area.width(); ++i) {
+      f.setPointSizeF(f.pointSizeF() * kStep);
+    }
+    painter.setFont(f);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(f).elidedText(text(), Qt::ElideRight, area.width()));
+  }
+};
+
 // One device line: the on/off picture pair at the same place and the label.
 QLabel* AddDeviceLine(QGridLayout* grid, int row, QLabel*& on, QLabel*& off, const QString& text) {
   on = new QLabel;
@@ -23,7 +48,7 @@ QLabel* AddDeviceLine(QGridLayout* grid, int row, QLabel*& on, QLabel*& off, con
   off->setPixmap(LightPixmap(QColor(40, 200, 40), false));
   grid->addWidget(on, row, 0);
   grid->addWidget(off, row, 0);
-  auto* label = new QLabel(text);
+  auto* label = new FittingLabel(text);
   grid->addWidget(label, row, 1);
   return label;
 }
