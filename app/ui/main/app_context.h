@@ -3,6 +3,8 @@
 // tests build their own. Nothing here is a hidden global.
 #include <QString>
 
+#include "app/ui/measuring/measuring_state.h"
+
 struct TProjectState;
 struct TSettings;
 class TSettingsStore;
@@ -19,4 +21,5 @@ struct AppContext {
   QString CommandLineProject;     // first command-line argument, empty when none
   bool Simulate = false;          // --simulate: run against the simulated measuring table
   bool StartingUp = false;        // true only while the main window's first showing runs
+  TMeasuringState Measuring{};    // current value and early/latewood phase
 };

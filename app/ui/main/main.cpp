@@ -22,7 +22,9 @@
 #include "app/ui/main/tf_progress.h"
 #include "app/ui/main/tf_setup.h"
 #include "app/ui/main/tf_splash.h"
-#include "app/ui/measuring/measuring_state.h"
+#include "app/ui/measuring/encoder_setup.h"
+#include "app/ui/measuring/measuring_cycle.h"
+#include "app/ui/measuring/windows/measuring_link.h"
 #include "app/ui/project/series_tree_model.h"
 #include "app/ui/project/tf_display_image.h"
 #include "app/ui/project/tf_edit_project.h"
@@ -71,10 +73,14 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   TSettings settings;
   TSettingsStore store;
   TMotorState motors;
-  TMeasuringState measuring;
   AppContext ctx{projects, settings, store, prompts, motors,
                  QCoreApplication::applicationDirPath(), commandLine.projectFile,
                  commandLine.simulate};
+  // The encoder component of the main window's form, behind it the real device layers or the
+  // simulated table (built with the stored mechanics, so it matches the conversion).
+  TEncoderSetup encoder(ctx.Simulate, ctx.ProgramDir, StoredSettings(store));
+  TMeasuringCycle cycle(projects, ctx.Measuring, settings, encoder.Quadrel(), encoder.Tones(),
+                        prompts);
 
   // The windows in their fixed order; creating the main window creates the camera control.
   TF_Main main(ctx, CreateCameraBackend(ctx.Simulate),
@@ -85,13 +91,14 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   // The project window needs its editor and browser at hand, so those two are made first.
   TF_EditProject editor(prompts, &main);
   TF_DisplayImage browser(projects, prompts);
-  TF_Quadrel quadrel(projects, {measuring.DensityMode, measuring.EarlywoodNext}, prompts, editor,
-                     browser);
+  TF_Quadrel quadrel(projects, {ctx.Measuring.DensityMode, ctx.Measuring.EarlywoodNext}, prompts,
+                     editor, browser);
   TF_Keypad keypad(&main);
   TF_Export exportWindow(&main);
   TF_Progress progress(&main);
   main.AttachWindows({&setup, &splash, &quadrel, &keypad, &exportWindow, &progress});
   WireProjectWindow(main, quadrel, editor);
+  TMeasuringLink measuring(encoder, cycle, main, quadrel);
   splash.SetFinishedAction([&main] {
     if (main.P_Dock->widget() != nullptr) main.P_Dock->show();
   });

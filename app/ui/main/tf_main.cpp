@@ -21,28 +21,24 @@
 #include "app/ui/common/user_prompts.h"
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/instrument_art.h"
+#include "app/ui/main/lcd_display.h"
 #include "app/ui/main/motor_link.h"
 #include "app/ui/main/motor_state.h"
 #include "app/ui/main/tf_keypad.h"
-#include "app/ui/main/video_area.h"
 #include "app/devices/key_hook_client.h"
 #include "app/video/camline_control.h"
+#include "app/video/display/camline_display.h"
 
 namespace {
 
-QLCDNumber* MakeLcd(int digits, const QString& hint, int width) {
-  auto* lcd = new QLCDNumber(digits);
-  lcd->setSegmentStyle(QLCDNumber::Flat);
-  lcd->setFrameShape(QFrame::Panel);
-  lcd->setFrameShadow(QFrame::Sunken);
-  lcd->setAutoFillBackground(true);
-  QPalette pal = lcd->palette();
-  pal.setColor(QPalette::Window, QColor(0xE4, 0xE8, 0xD8));
-  pal.setColor(QPalette::WindowText, Qt::black);
-  lcd->setPalette(pal);
-  lcd->setToolTip(hint);
-  lcd->setFixedSize(width, 24);
-  lcd->display(0);
+constexpr int kPanelHeight = 60;      // room for a caption over a display of legible size
+constexpr int kLcdHeight = 40;
+constexpr int kMotorLcdHeight = 26;
+constexpr int kPanelButtonSize = 30;
+
+TLcdDisplay* MakeLcd(int digits, const QString& hint, QSize size) {
+  auto* lcd = new TLcdDisplay(digits, hint);
+  lcd->setFixedSize(size);
   return lcd;
 }
 
@@ -55,7 +51,7 @@ void SetLcdColour(QLCDNumber* lcd, const QColor& colour) {
 QLabel* SmallCaption(const QString& text) {
   auto* label = new QLabel(text);
   QFont f = label->font();
-  f.setPointSizeF(f.pointSizeF() * 0.8);
+  f.setPointSizeF(f.pointSizeF() * 0.85);
   label->setFont(f);
   return label;
 }
@@ -65,7 +61,7 @@ QWidget* Captioned(const QString& caption, QWidget* display) {
   auto* box = new QWidget;
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  column->setSpacing(1);
   column->addWidget(SmallCaption(caption));
   column->addWidget(display);
   return box;
@@ -73,21 +69,37 @@ QWidget* Captioned(const QString& caption, QWidget* display) {
 
 QLabel* Light(const QColor& colour, bool lit, const QString& hint) {
   auto* label = new QLabel;
-  label->setPixmap(LightPixmap(colour, lit));
+  label->setPixmap(LightPixmap(colour, lit, 16));
   label->setToolTip(hint);
-  label->setFixedSize(16, 16);
+  label->setFixedSize(18, 18);
+  label->setAlignment(Qt::AlignCenter);
   return label;
 }
 
-// Two pictures at the same place, as the panel's on/off image pairs.
-QWidget* Overlaid(QLabel* on, QLabel* off) {
+// Two pictures at the same place, as the panel's on/off image pairs; the caption under them
+// names the device.
+QWidget* Overlaid(QLabel* on, QLabel* off, const QString& caption) {
   auto* holder = new QWidget;
-  holder->setFixedSize(16, 16);
-  auto* stack = new QStackedLayout(holder);
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(1);
+  auto* place = new QWidget;
+  place->setFixedSize(18, 18);
+  auto* stack = new QStackedLayout(place);
   stack->setStackingMode(QStackedLayout::StackAll);
   stack->addWidget(on);
   stack->addWidget(off);
+  column->addWidget(place, 0, Qt::AlignHCenter);
+  column->addWidget(SmallCaption(caption), 0, Qt::AlignHCenter);
   return holder;
+}
+
+QFrame* Divider() {
+  auto* line = new QFrame;
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  line->setFixedHeight(kPanelHeight - 12);
+  return line;
 }
 
 QToolButton* PanelButton(const QPixmap& face, const QString& hint, bool checkable) {
@@ -97,7 +109,7 @@ QToolButton* PanelButton(const QPixmap& face, const QString& hint, bool checkabl
   b->setToolTip(hint);
   b->setCheckable(checkable);
   b->setAutoRaise(true);
-  b->setFixedSize(26, 26);
+  b->setFixedSize(kPanelButtonSize, kPanelButtonSize);
   return b;
 }
 
@@ -106,7 +118,7 @@ QLabel* PhaseLabel(const QString& text) {
   label->setFrameShape(QFrame::Panel);
   label->setFrameShadow(QFrame::Sunken);
   label->setAlignment(Qt::AlignCenter);
-  label->setFixedHeight(20);
+  label->setFixedSize(38, 26);
   QFont f = label->font();
   f.setBold(true);
   label->setFont(f);
@@ -145,7 +157,10 @@ TF_Main::TF_Main(AppContext& context, std::unique_ptr<CameraBackend> camera,
   AMUpdate();
 }
 
-TF_Main::~TF_Main() { qApp->removeEventFilter(this); }
+TF_Main::~TF_Main() {
+  AttachMeasuring({});  // no delivery reaches a window that is going
+  qApp->removeEventFilter(this);
+}
 
 void TF_Main::AttachWindows(const Windows& windows) {
   windows_ = windows;
@@ -243,7 +258,7 @@ void TF_Main::CreateMenus() {
 void TF_Main::CreateStatusPanel() {
   P_Top = new QWidget;
   P_Top->setObjectName(QStringLiteral("P_Top"));
-  P_Top->setFixedHeight(42);
+  P_Top->setFixedHeight(kPanelHeight);
   // Like a panel that clips its controls: it never forces the window wider than the user makes it.
   P_Top->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   P_Top->setAutoFillBackground(true);
@@ -251,22 +266,26 @@ void TF_Main::CreateStatusPanel() {
   pal.setColor(QPalette::Window, kPanelColour);
   P_Top->setPalette(pal);
   auto* row = new QHBoxLayout(P_Top);
-  row->setContentsMargins(6, 1, 6, 2);
-  row->setSpacing(5);
+  row->setContentsMargins(8, 2, 8, 4);
+  row->setSpacing(6);
 
-  LCD_Ring = MakeLcd(4, QStringLiteral("Actual ring number"), 52);
-  row->addWidget(Captioned(QStringLiteral("Ring#"), LCD_Ring));
-  LCD_Value = MakeLcd(6, QStringLiteral("Double click to preset value"), 84);
-  row->addWidget(Captioned(QStringLiteral("Value"), LCD_Value));
+  LCD_Ring = MakeLcd(4, QStringLiteral("Actual ring number"), QSize(96, kLcdHeight));
+  row->addWidget(Captioned(QStringLiteral("Ring#"), LCD_Ring), 0, Qt::AlignBottom);
+  LCD_Value = MakeLcd(6, QStringLiteral("Double click to preset value"), QSize(140, kLcdHeight));
+  row->addWidget(Captioned(QStringLiteral("Value"), LCD_Value), 0, Qt::AlignBottom);
+  row->addWidget(Divider());
 
   const QString directionHint = QStringLiteral("Change direction of measuring");
-  SB_Left = PanelButton(ArrowPixmap(true, 14), directionHint, true);
-  SB_Right = PanelButton(ArrowPixmap(false, 14), directionHint, true);
+  SB_Left = PanelButton(ArrowPixmap(true, 16), directionHint, true);
+  SB_Right = PanelButton(ArrowPixmap(false, 16), directionHint, true);
   SB_Left->setObjectName(QStringLiteral("SB_Left"));
   SB_Right->setObjectName(QStringLiteral("SB_Right"));
   // One group in which both may be up: pressing one releases the other.
   connect(SB_Left, &QToolButton::toggled, this, [this](bool down) { if (down) SB_Right->setChecked(false); });
   connect(SB_Right, &QToolButton::toggled, this, [this](bool down) { if (down) SB_Left->setChecked(false); });
+  for (QToolButton* direction : {SB_Left, SB_Right}) {
+    connect(direction, &QToolButton::clicked, this, [this] { SB_LeftClick(); });
+  }
   row->addWidget(SB_Left);
   row->addWidget(SB_Right);
 
@@ -274,15 +293,18 @@ void TF_Main::CreateStatusPanel() {
   L_LW = PhaseLabel(QStringLiteral(" LW "));
   row->addWidget(L_EW);
   row->addWidget(L_LW);
+  row->addWidget(Divider());
 
   I_On = Light(QColor(40, 200, 40), true, QStringLiteral("USBQuadrel connected"));
   I_Off = Light(QColor(40, 200, 40), false, QString());
-  row->addWidget(Overlaid(I_On, I_Off));
+  row->addWidget(Overlaid(I_On, I_Off, QStringLiteral("Encoder")));
   I_COn = Light(QColor(40, 120, 230), true, QStringLiteral("Digital video camera connected"));
   I_COff = Light(QColor(40, 120, 230), false, QString());
-  row->addWidget(Overlaid(I_COn, I_COff));
+  row->addWidget(Overlaid(I_COn, I_COff, QStringLiteral("Camera")));
   I_MotorOn = Light(QColor(240, 170, 20), true, QStringLiteral("Velmor connected"));
-  row->addWidget(I_MotorOn);
+  // A dark light under I_MotorOn, so that a missing controller shows as a light that is off.
+  row->addWidget(Overlaid(I_MotorOn, Light(QColor(240, 170, 20), false, QString()),
+                          QStringLiteral("Motors")));
   I_Off->hide();
   I_On->hide();
   I_Off->show();
@@ -303,24 +325,24 @@ void TF_Main::CreateStatusPanel() {
     c.box = new QGroupBox(QString::fromLatin1(c.title));
     c.box->setObjectName(QString::fromLatin1(c.boxName));
     auto* inner = new QHBoxLayout(c.box);
-    inner->setContentsMargins(3, 0, 3, 1);
+    inner->setContentsMargins(4, 0, 4, 2);
     inner->setSpacing(3);
     c.power = new QToolButton;
     c.power->setObjectName(QStringLiteral("E%1").arg(c.channel));
     c.power->setCheckable(true);
     c.power->setText(QStringLiteral("Off"));
     c.power->setToolTip(QStringLiteral("Motor power channel %1 on/off").arg(c.channel + 1));
-    c.power->setFixedSize(30, 20);
-    c.speed = MakeLcd(3, QStringLiteral("Click to change speed"), 38);
-    c.speed->setFixedHeight(20);
+    c.power->setFixedSize(36, kMotorLcdHeight);
+    c.speed = MakeLcd(3, QStringLiteral("Click to change speed"), QSize(50, kMotorLcdHeight));
     inner->addWidget(c.power);
     inner->addWidget(c.speed);
-    row->addWidget(c.box);
+    row->addWidget(c.box, 0, Qt::AlignVCenter);
   }
+  row->addWidget(Divider());
 
-  SB_AllMotors = PanelButton(PowerPixmap(), QStringLiteral("Switch motor power on/off"), false);
-  SB_Panic = PanelButton(PanicPixmap(), QStringLiteral("Reset motor controller"), false);
-  SB_Active = PanelButton(KeyboardPixmap(), QStringLiteral(" Activate/Deactivate keyboard control"), true);
+  SB_AllMotors = PanelButton(PowerPixmap(20), QStringLiteral("Switch motor power on/off"), false);
+  SB_Panic = PanelButton(PanicPixmap(20), QStringLiteral("Reset motor controller"), false);
+  SB_Active = PanelButton(KeyboardPixmap(22), QStringLiteral(" Activate/Deactivate keyboard control"), true);
   SB_Panic->setObjectName(QStringLiteral("SB_Panic"));
   SB_Active->setObjectName(QStringLiteral("SB_Active"));
   SB_Active->setChecked(true);  // keyboard control is on at start
@@ -338,15 +360,25 @@ void TF_Main::CreateStatusPanel() {
   E_Focus = new QLineEdit(P_Top);
   E_Focus->setFixedSize(1, 1);
   E_Focus->move(-10, -10);  // present for the focus, never seen
+
+  // The panel spans the window's whole width above the project dock, as a top-aligned panel.
+  auto* holder = new QDockWidget(this);
+  holder->setObjectName(QStringLiteral("P_TopDock"));
+  holder->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  holder->setAllowedAreas(Qt::TopDockWidgetArea);
+  holder->setTitleBarWidget(new QWidget(holder));
+  holder->setWidget(P_Top);
+  setCorner(Qt::TopLeftCorner, Qt::TopDockWidgetArea);
+  setCorner(Qt::TopRightCorner, Qt::TopDockWidgetArea);
+  addDockWidget(Qt::TopDockWidgetArea, holder);
 }
 
 void TF_Main::CreateVideoArea() {
-  auto* central = new QWidget;
-  auto* column = new QVBoxLayout(central);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(P_Top);
-  P_Video = new TVideoArea(*IC_);
+  // The camera control's own display: frames at the display zoom from the top left corner, so
+  // mouse positions are the control's display coordinates.
+  P_Video = new TCamlineDisplay(*IC_);
+  P_Video->setObjectName(QStringLiteral("IC"));
+  P_Video->setMinimumSize(160, 120);
   P_Video->setContextMenuPolicy(Qt::CustomContextMenu);
   PM_Video = new QMenu(this);
   PM_Video->addAction(QStringLiteral("&Zoom"));
@@ -354,8 +386,7 @@ void TF_Main::CreateVideoArea() {
   PM_Video->addAction(A_Setup);
   connect(P_Video, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PM_Video->popup(P_Video->mapToGlobal(at)); });
-  column->addWidget(P_Video, 1);
-  setCentralWidget(central);
+  setCentralWidget(P_Video);
 }
 
 void TF_Main::CreateDock() {
@@ -446,7 +477,10 @@ void TF_Main::SB_PanicClick() {
   if (MotorPresent()) motorLink_->ResetSpeedGenerator();
 }
 
-void TF_Main::KeyHookCallBack(std::uint32_t keyData) { emit KeyHookEvent(keyData); }
+void TF_Main::KeyHookCallBack(std::uint32_t keyData) {
+  emit KeyHookEvent(keyData);
+  TriggerKey(keyData);
+}
 
 void TF_Main::T_GetValuesTimer() {
   T_GetValues.stop();
@@ -455,6 +489,7 @@ void TF_Main::T_GetValuesTimer() {
     const bool live = IC_->LiveVideoRunning();
     I_COff->setVisible(!live);
     I_COn->setVisible(live);
+    ShowPhase();
     emit StatusTick();
     AMUpdate();
     QCoreApplication::processEvents();
@@ -483,6 +518,14 @@ bool TF_Main::ApplicationEvents1Message(QObject*, QEvent* event) {
 
 bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
   if (ApplicationEvents1Message(watched, event)) return true;
+  if (watched == LCD_Value && event->type() == QEvent::MouseButtonDblClick) {
+    try {
+      LCD_ValueDblClick();
+    } catch (const std::exception& e) {
+      ctx_.Prompts.ShowError(QString::fromStdString(e.what()));
+    }
+    return true;
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 

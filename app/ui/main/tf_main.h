@@ -23,12 +23,15 @@ class QMenu;
 class QToolButton;
 class TCamlineControl;
 class TKeyHookClient;
+class TMeasuringCycle;
 class TProject;
 class TF_Export;
 class TF_Keypad;
 class TF_Progress;
 class TF_Setup;
 class TF_Splash;
+class TXUSBQuadrel;
+struct TStatusDisplay;
 
 class TF_Main : public QMainWindow {
   Q_OBJECT
@@ -69,6 +72,17 @@ class TF_Main : public QMainWindow {
   };
   void SetProjectWindowHooks(ProjectWindowHooks hooks) { hooks_ = std::move(hooks); }
 
+  // The measuring side of the status panel: the encoder component (Quadrel), the measuring
+  // cycle and the project window's trigger, which the trigger key calls like the trigger input.
+  struct Measuring {
+    TXUSBQuadrel* Quadrel = nullptr;
+    TMeasuringCycle* Cycle = nullptr;
+    std::function<void(bool valid)> Trigger;  // TF_Quadrel::Trigger
+    std::function<bool()> EditingSeriesName;  // keys are ignored while a series name is typed
+  };
+  // Binds the encoder's deliveries to QuadrelInData; an empty Measuring detaches them.
+  void AttachMeasuring(Measuring measuring);
+
   // Null: no motor controller connected.
   void SetMotorLink(MotorControllerLink* link) { motorLink_ = link; }
   bool MotorPresent() const;
@@ -92,6 +106,10 @@ class TF_Main : public QMainWindow {
   void SetController();
   // Key data from the key hook: scan code in bits 16-23, bit 31 for a release.
   void KeyHookCallBack(std::uint32_t keyData);
+  // One poll of the encoder (its OnInData).
+  void QuadrelInData(TXUSBQuadrel* Sender, std::int32_t value, bool triggered, bool valid);
+  void LCD_ValueDblClick();
+  void SB_LeftClick();
   void DynamicMenuExecute(QAction* entry);
   // Opens a project file into a new current project (command line, Load Project).
   bool OpenProjectFile(const QString& fileName, bool addToRecent);
@@ -200,6 +218,8 @@ class TF_Main : public QMainWindow {
   void StartMotors();
   void LoadSettings();
   void ApplySettings();
+  // Without a stored window size: room for the whole panel, the video and the project columns.
+  void FitFirstStart();
   void StartCamera();
   void StartEncoder();
   void ShowDeviceLights();
@@ -211,6 +231,10 @@ class TF_Main : public QMainWindow {
   void T_GetValuesTimer();
   bool ApplicationEvents1Message(QObject* watched, QEvent* event);
   void RefillTrees();
+  void ShowMeasuringStatus(const TStatusDisplay& display);
+  void ShowPhase();
+  bool IsTriggerKey(std::uint32_t keyData) const;
+  void TriggerKey(std::uint32_t keyData);
   void SetChannelButton(int channel, bool present);
 
   AppContext& ctx_;
@@ -220,6 +244,7 @@ class TF_Main : public QMainWindow {
   Windows windows_;
   ProjectWindowHooks hooks_;
   MotorControllerLink* motorLink_ = nullptr;
+  Measuring measuring_;
   bool firstShowDone_ = false;
   bool startUpFailed_ = false;
   bool settingsLoaded_ = false;

@@ -9,6 +9,7 @@
 
 #include "app/data/project_file.h"
 #include "app/data/project_state.h"
+#include "app/devices/xusb_quadrel.h"
 #include "app/settings/settings.h"
 #include "app/ui/common/user_prompts.h"
 #include "app/ui/main/app_context.h"
@@ -18,6 +19,7 @@
 #include "app/ui/main/tf_progress.h"
 #include "app/ui/main/tf_setup.h"
 #include "app/ui/main/tf_splash.h"
+#include "app/ui/measuring/measuring_cycle.h"
 #include "app/video/camline_control.h"
 
 namespace {
@@ -144,7 +146,7 @@ void TF_Main::A_ExportExecute() {
 void TF_Main::A_QuitExecute() { close(); }
 
 void TF_Main::A_ResetValueExecute() {
-  // The measuring cycle asks "Reset value to zero?" and presets the encoder when it joins.
+  if (measuring_.Cycle) measuring_.Cycle->ResetValue();
 }
 
 void TF_Main::A_GrabImageExecute() {
@@ -161,7 +163,11 @@ void TF_Main::A_StopVideoExecute() {
 }
 
 void TF_Main::A_SetupExecute() {
-  // With the measuring cycle joined, a current value other than 0 is confirmed here first.
+  if (ctx_.Measuring.CurrentValue != 0 &&
+      !ctx_.Prompts.AskYesNo(QStringLiteral("Opening the Setup window will reset the current "
+                                            "measuring value to zero!\r\nContinue?"))) {
+    return;
+  }
   if (windows_.Setup) windows_.Setup->ShowPage(1);
 }
 
@@ -192,7 +198,7 @@ void TF_Main::A_ManualExecute() {
 void TF_Main::A_AboutExecute() {
   TF_Splash* splash = windows_.Splash;
   if (splash == nullptr) return;
-  splash->usb = encoderActive_;
+  splash->usb = measuring_.Quadrel != nullptr && measuring_.Quadrel->Active();
   splash->ActualizeScreen();
   splash->ShowAbout();
 }

@@ -6,16 +6,22 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLayout>
+#include <QMenuBar>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QThread>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "app/settings/settings.h"
 #include "app/settings/settings_store.h"
 #include "app/ui/common/user_prompts.h"
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/desktop_bounds.h"
+#include "app/ui/main/first_start_size.h"
 #include "app/ui/main/motor_state.h"
 #include "app/ui/main/startup_error.h"
 #include "app/ui/main/tf_keypad.h"
@@ -23,11 +29,28 @@
 #include "app/ui/main/tf_setup.h"
 #include "app/ui/main/tf_splash.h"
 #include "app/devices/key_hook_client.h"
+#include "app/devices/xusb_quadrel.h"
 #include "app/video/camline_control.h"
 
 namespace {
 
 constexpr int kSplashPauseMs = 200;
+// A first start sizes the window for the video at the simulated and common camera size.
+constexpr QSize kFirstStartVideo(640, 480);
+constexpr int kDockSeparator = 8;
+constexpr QSize kTypicalFrame(16, 40);
+
+// Width that shows every column of the project window's trees.
+int ProjectColumnsWidth(const QWidget* projectWindow) {
+  if (projectWindow == nullptr) return 0;
+  constexpr int kWindowMargins = 12;
+  int width = 0;
+  for (const QTreeView* tree : projectWindow->findChildren<QTreeView*>()) {
+    width = std::max(width, tree->header()->length() + 2 * tree->frameWidth() +
+                                tree->verticalScrollBar()->sizeHint().width() + kWindowMargins);
+  }
+  return width;
+}
 
 void RepaintAndPause(QWidget* window) {
   if (window == nullptr) return;
@@ -43,16 +66,22 @@ void TF_Main::FormShow() {
   QString failure;
   try {
     StartKeyHook();
+    const int skip = getenv("SKIP") ? atoi(getenv("SKIP")) : 0;
+    if (skip & 1) throw StartUpError(QStringLiteral("probe"));
     StartMotors();
+    if (skip & 2) throw StartUpError(QStringLiteral("probe"));
     if (windows_.Splash) windows_.Splash->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     setWindowTitle(QStringLiteral("XYLOMET CORVANE Data Aquisition Software v%1")
                        .arg(QLatin1String(kVersion)));
+    if (skip & 4) throw StartUpError(QStringLiteral("probe"));
     LoadSettings();
+    if (skip & 8) throw StartUpError(QStringLiteral("probe"));
     SB_Left->setChecked(ctx_.Settings.Quadrel_Direction);
     SB_Right->setChecked(!ctx_.Settings.Quadrel_Direction);
-    // EarlywoodNext is set here once the measuring cycle joins the window.
+    ctx_.Measuring.EarlywoodNext = true;
     StartCamera();
+    if (skip & 16) throw StartUpError(QStringLiteral("probe"));
     StartEncoder();
     ShowDeviceLights();
     BuildRecentMenu();
@@ -90,6 +119,7 @@ void TF_Main::LoadSettings() {
   TSettings& s = ctx_.Settings;
   s.Quadrel_EncoderResolution = 1000;  // conversion defaults until the stored values replace them
   s.Quadrel_SpindleHub = 5;
+  const bool firstStart = !MainWindowSizeStored(ctx_.SettingsStore);
   try {
     ctx_.SettingsStore.Load(s);
   } catch (const SettingsTypeError&) {
@@ -97,25 +127,54 @@ void TF_Main::LoadSettings() {
     throw;
   }
   ApplySettings();
+  if (firstStart && !(getenv("SKIP2") && atoi(getenv("SKIP2")) & 16)) FitFirstStart();
   settingsLoaded_ = true;
+}
+
+void TF_Main::FitFirstStart() {
+  TSettings& s = ctx_.Settings;
+  QWidget* projectWindow = windows_.Quadrel;
+  const int dockWidth = std::max(s.PM_Width, ProjectColumnsWidth(projectWindow));
+  const int panelWidth = P_Top->layout()->sizeHint().width();
+  const QSize preferred(std::max(panelWidth, dockWidth + kDockSeparator + kFirstStartVideo.width()),
+                        menuBar()->sizeHint().height() + P_Top->height() + kDockSeparator +
+                            kFirstStartVideo.height());
+  QSize frame = frameGeometry().size() - size();
+  if (frame.isEmpty()) frame = kTypicalFrame;  // not yet mapped by the window system
+  const QScreen* screen = QGuiApplication::screenAt(pos());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QSize classic(s.Width, s.Height);
+  const QSize fitted = FirstStartSize(pos(), classic, preferred, frame, screen->availableGeometry());
+  if (fitted == classic) return;
+  resize(fitted);
+  s.PM_Width = dockWidth;
+  if (projectWindow) projectWindow->resize(dockWidth, projectWindow->height());
 }
 
 void TF_Main::ApplySettings() {
   const TSettings& s = ctx_.Settings;
-  move(s.Left, s.Top);
-  resize(s.Width, s.Height);
+  if (!(getenv("SKIP2") && atoi(getenv("SKIP2")) & 8)) { move(s.Left, s.Top);
+  resize(s.Width, s.Height); }
   TMotorState& m = ctx_.Motors;
   m.Speed0 = s.Velmor_C0Speed;
   m.Speed1 = s.Velmor_C1Speed;
   m.Speed2 = s.Velmor_C2Speed;
   m.MaxSpeed = s.Velmor_MaxSpeed;
+  if (TXUSBQuadrel* quadrel = measuring_.Quadrel) {
+    quadrel->SetWaitState(s.Quadrel_Waitstate);
+    quadrel->SetPriority(static_cast<std::uint8_t>(s.Quadrel_Priority));
+    quadrel->SetDirection(s.Quadrel_Direction);
+  }
   if (windows_.Setup) windows_.Setup->move(s.SetupLeft, s.SetupTop);
-  if (windows_.Keypad) {
+  const int skip2 = getenv("SKIP2") ? atoi(getenv("SKIP2")) : 0;
+  if (windows_.Keypad && !(skip2 & 1)) {
     windows_.Keypad->move(s.Keypad_Left, s.Keypad_Top);
     windows_.Keypad->setVisible(s.Keypad_Visible);
   }
   // The project window: its floating place and size; it docks into P_Dock.
-  P_Dock->setFloating(false);
+  if (!(skip2 & 2)) P_Dock->setFloating(false);
+  if (skip2 & 4) return;
   if (QWidget* pm = windows_.Quadrel) pm->resize(s.PM_Width, s.PM_Height);
   P_Dock->move(s.PM_Left, s.PM_Top);
   UpdateDock();
@@ -135,8 +194,12 @@ void TF_Main::StartCamera() {
 }
 
 void TF_Main::StartEncoder() {
-  // The encoder component is initialised here in x4 mode once it joins the window.
+  TXUSBQuadrel* quadrel = measuring_.Quadrel;
   encoderActive_ = false;
+  if (quadrel == nullptr) return;
+  quadrel->Initialize(3);  // every run counts in x4, whatever mode was stored
+  encoderActive_ = quadrel->Active();
+  if (windows_.Splash) windows_.Splash->EncoderName = quadrel->FriendlyName();
 }
 
 void TF_Main::ShowDeviceLights() {
@@ -240,6 +303,12 @@ void TF_Main::SaveSettings() {
   s.Velmor_C1Speed = m.Speed1;
   s.Velmor_C2Speed = m.Speed2;
   s.Velmor_MaxSpeed = m.MaxSpeed;
+  if (const TXUSBQuadrel* quadrel = measuring_.Quadrel) {
+    s.Quadrel_QuadMode = quadrel->Quadmode();
+    s.Quadrel_Waitstate = quadrel->WaitState();
+    s.Quadrel_Priority = quadrel->Priority();
+    s.Quadrel_Direction = quadrel->Direction();
+  }
   if (windows_.Setup) {
     s.SetupLeft = windows_.Setup->x();
     s.SetupTop = windows_.Setup->y();

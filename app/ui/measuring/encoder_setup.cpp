@@ -3,6 +3,7 @@
 #include "app/devices/tone_generator.h"
 #include "app/devices/xusb_quadrel.h"
 #include "app/settings/settings.h"
+#include "app/settings/settings_store.h"
 #include "legacyusb/legacy_usb_driver.h"
 #include "sim/simulated_station.h"
 
@@ -22,3 +23,12 @@ TEncoderSetup::TEncoderSetup(bool simulate, const QString& programDir, const TSe
 }
 
 TEncoderSetup::~TEncoderSetup() { quadrel_.reset(); }
+
+TSettings StoredSettings(const TSettingsStore& store) {
+  TSettings settings;
+  try {
+    store.Load(settings);
+  } catch (const SettingsTypeError&) {
+  }
+  return settings;
+}

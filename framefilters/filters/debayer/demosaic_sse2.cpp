@@ -108,6 +108,12 @@ XY_INLINE void storeRgb32(V blue0, V blue1, V green0, V green1, V red0, V red1, 
   store(out + 48, _mm_unpackhi_epi32(at0High, at1High));
 }
 
+// Asks for the output line 2 KB ahead: on frames larger than the cache, the stores would
+// otherwise wait for each line in turn. (A hint only: never faults, whatever the address.)
+XY_INLINE void fetchAhead(const std::uint8_t* out) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(out) + 2048), 1);
+}
+
 template <DemosaicAlgorithm A, int Bpp, bool BlueRow>
 void convertBlocks(const BayerRows& rows, ColumnSpan span, std::uint8_t* outRow) {
   auto convertBlock = [&](int c) {
@@ -118,7 +124,10 @@ void convertBlocks(const BayerRows& rows, ColumnSpan span, std::uint8_t* outRow)
     else storePixels(k.other0, k.other1, k.green0, k.green1, k.rowColour0, k.rowColour1, out);
   };
   int c = span.begin;
-  for (; c + kBlock <= span.end; c += kBlock) convertBlock(c);
+  for (; c + kBlock <= span.end; c += kBlock) {
+    fetchAhead(outRow + std::size_t(c) * Bpp);
+    convertBlock(c);
+  }
   // The rest as one block that overlaps the one before: it writes the same bytes there again.
   if (c < span.end) convertBlock(span.end - kBlock);
 }

@@ -1,11 +1,13 @@
 // The window-free parts of the main program: keep-on-screen, the recent list, the command line.
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include "app/settings/settings_store.h"
 #include "app/ui/main/command_line.h"
 #include "app/ui/main/desktop_bounds.h"
+#include "app/ui/main/first_start_size.h"
 #include "app/ui/main/recent_files.h"
 
 namespace {
@@ -42,6 +44,47 @@ TEST(DesktopBounds, SpansEveryMonitorFromTheOrigin) {
   EXPECT_EQ(r.top, 0);  // starts at (0, 0, 0, 0)
   EXPECT_EQ(r.right, 900);
   EXPECT_EQ(r.bottom, 1224);
+}
+
+TEST(FirstStartSize, PreferredOnlyWhereTheWholeWindowFitsTheScreen) {
+  const QSize classic(650, 490);
+  const QSize preferred(1000, 600);
+  const QSize frame(10, 30);
+  struct Case {
+    QPoint topLeft;
+    QRect available;
+    QSize expected;
+  } cases[] = {
+      {{100, 100}, QRect(0, 0, 1920, 1050), preferred},
+      {{100, 100}, QRect(0, 0, 1280, 770), preferred},  // 100 + 600 + 30 + 40 spare
+      {{100, 100}, QRect(0, 0, 1280, 729), classic},    // one pixel short at the bottom
+      {{100, 100}, QRect(0, 0, 1109, 800), classic},    // one pixel short at the right
+      {{100, 100}, QRect(0, 0, 800, 600), classic},     // a small screen keeps the old default
+      {{-500, 100}, QRect(0, 0, 1920, 1050), classic},  // partly off the screen
+      {{100, 100}, QRect(), classic},                   // no screen known
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.available.width() << "x" << c.available.height());
+    EXPECT_EQ(FirstStartSize(c.topLeft, classic, preferred, frame, c.available), c.expected);
+  }
+  // Never smaller than the classic size in either direction.
+  EXPECT_EQ(FirstStartSize({0, 0}, classic, QSize(900, 400), frame, QRect(0, 0, 1920, 1080)),
+            QSize(900, 490));
+}
+
+TEST(FirstStartSize, StoredSizeMarksALaterStart) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("s.ini"));
+  TSettingsStore store(file);
+  EXPECT_FALSE(MainWindowSizeStored(store));
+  QSettings(file, QSettings::IniFormat).setValue("Top", 5);
+  EXPECT_FALSE(MainWindowSizeStored(store));  // a position alone is not a size
+  QSettings(file, QSettings::IniFormat).setValue("Width", 900);
+  EXPECT_TRUE(MainWindowSizeStored(store));
+  TSettings settings;
+  TSettingsStore fresh(dir.filePath(QStringLiteral("t.ini")));
+  fresh.Save(settings);  // a first run's close writes the size
+  EXPECT_TRUE(MainWindowSizeStored(fresh));
 }
 
 TEST(RecentFiles, NewestFirstAtMostFourNoDuplicates) {

@@ -465,4 +465,84 @@ TEST_F(MainWindowTest, MotorPanelFollowsTheController) {
   EXPECT_FALSE(main_->I_MotorOn->isVisibleTo(main_));
 }
 
+// A frame of known pixels goes through the simulated camera and the camera control into the
+// live video area; the area shows it unchanged, pixel for pixel, at the display default.
+TEST_F(MainWindowTest, LiveAreaShowsEachCameraFramePixelForPixel) {
+  Start();
+  auto& camera = dynamic_cast<TSimulatedCamera&>(main_->IC().Backend());
+  const auto pattern = [](int x, int y, bool grey) {
+    if (grey) return qRgb((x + 3 * y) & 0xFF, (x + 3 * y) & 0xFF, (x + 3 * y) & 0xFF);
+    return qRgb(x & 0xFF, y & 0xFF, (x * 7 + y * 3) & 0xFF);
+  };
+  main_->resize(1400, 1000);
+  QApplication::processEvents();
+  const struct {
+    const char* format;
+    QSize size;
+    bool grey;
+  } cases[] = {{"RGB24 (640x480)", {640, 480}, false},
+               {"RGB24 (1024x768)", {1024, 768}, false},
+               {"Y800 (640x480)", {640, 480}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    camera.SetFrameSource([&](int w, int h, std::uint8_t* rgb, std::ptrdiff_t stride) {
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const QRgb p = pattern(x, y, c.grey);
+          std::uint8_t* px = rgb + y * stride + 3 * x;
+          px[0] = static_cast<std::uint8_t>(qRed(p));
+          px[1] = static_cast<std::uint8_t>(qGreen(p));
+          px[2] = static_cast<std::uint8_t>(qBlue(p));
+        }
+      }
+    });
+    main_->IC().SetVideoFormat(QString::fromLatin1(c.format));
+    ASSERT_TRUE(main_->IC().LiveVideoRunning());
+    camera.DeliverFrame();
+    ASSERT_GE(main_->P_Video->width(), c.size.width());
+    ASSERT_GE(main_->P_Video->height(), c.size.height());
+    const QImage shown = main_->P_Video->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int wrong = 0;
+    QPoint firstWrong;
+    for (int y = 0; y < c.size.height(); ++y) {
+      for (int x = 0; x < c.size.width(); ++x) {
+        if ((shown.pixel(x, y) & 0xFFFFFF) == (pattern(x, y, c.grey) & 0xFFFFFF)) continue;
+        if (wrong++ == 0) firstWrong = QPoint(x, y);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "first at " << firstWrong.x() << "," << firstWrong.y();
+  }
+}
+
+TEST_F(MainWindowTest, LcdDisplaysShowTheirDigitsOverSilverUnlitSegments) {
+  Create();
+  EXPECT_EQ(main_->LCD_Ring->digitCount(), 4);
+  EXPECT_EQ(main_->LCD_Value->digitCount(), 6);
+  for (QLCDNumber* speed : {main_->LCD_C0, main_->LCD_C1, main_->LCD_C2}) {
+    EXPECT_EQ(speed->digitCount(), 3);
+  }
+  const auto colours = [](QLCDNumber* lcd) {
+    const QImage shot = lcd->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int black = 0;
+    int silver = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        const QRgb p = shot.pixel(x, y) & 0xFFFFFF;
+        black += p == 0;
+        silver += p == (qRgb(0xC0, 0xC0, 0xC0) & 0xFFFFFF);
+      }
+    }
+    return std::pair{black, silver};
+  };
+  main_->LCD_Ring->display(QString());
+  const auto [blankBlack, blankSilver] = colours(main_->LCD_Ring);
+  EXPECT_EQ(blankBlack, 0);
+  EXPECT_GT(blankSilver, 100);  // all four digits' segments, unlit
+  main_->LCD_Ring->display(8888);
+  const auto [fullBlack, fullSilver] = colours(main_->LCD_Ring);
+  EXPECT_GT(fullBlack, blankSilver / 2);  // the same segments, now lit
+  EXPECT_LT(fullSilver, blankSilver / 4);
+  EXPECT_GE(main_->LCD_Value->height(), 36) << "legible from the measuring table";
+}
+
 }  // namespace

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Measures on the simulated table as an operator does, under Xvfb with xdotool: starts
+# `xylomet --simulate` (a first start with settings of its own), creates a project with a
+# ring-width series through the menus, cranks the simulator window's spindle a turn at a time and
+# presses its trigger (space bar), then saves the project through File > Save Project.
+# Screenshots go to screenshots/measuring-*.png, the project file to screenshots/measured.xylm.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build/release}
+out=${SCREENSHOT_DIR:-screenshots}
+display=:${SCREENSHOT_DISPLAY:-95}
+rings=${RINGS:-5}
+
+for tool in Xvfb openbox xdotool xwd xwininfo xdpyinfo xwdtopnm pnmtopng; do
+  command -v "$tool" >/dev/null || { echo "measuring: $tool is missing; run scripts/bootstrap.sh" >&2; exit 1; }
+done
+[ -x "$build/bin/xylomet" ] || { cmake --preset release >/dev/null; cmake --build --preset release --target xylomet; }
+mkdir -p "$out"
+project=$(realpath "$out")/measured.xylm
+rm -f "$project"
+
+home=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$home"
+}
+trap cleanup EXIT
+
+wait_for() {
+  local seconds=$1; shift
+  local tries=$((seconds * 10))
+  until "$@" >/dev/null 2>&1; do
+    ((tries-- > 0)) || return 1
+    sleep 0.1
+  done
+}
+window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+has_window() { [ -n "$(window "$1")" ]; }
+no_window() { [ -z "$(window "$1")" ]; }
+shot() {
+  xdotool windowraise "$1" 2>/dev/null || true
+  sleep 0.4
+  xwd -silent -id "$1" | xwdtopnm 2>/dev/null | pnmtopng > "$out/$2"
+  echo "measuring: $out/$2"
+}
+# Sends keys to the focused window after activating `id`.
+keys_to() {
+  local id=$1; shift
+  xdotool windowactivate --sync "$id" 2>/dev/null || true
+  xdotool key --clearmodifiers "$@"
+}
+
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp &
+pids+=($!)
+export DISPLAY=$display XDG_CONFIG_HOME=$home QT_QPA_PLATFORM=xcb
+wait_for 10 xdpyinfo || { echo "measuring: Xvfb did not start" >&2; exit 1; }
+openbox --sm-disable &
+pids+=($!)
+sleep 0.5
+
+"$build/bin/xylomet" --simulate &
+pids+=($!)
+wait_for 20 has_window "XYLOMET CORVANE" || { echo "measuring: no main window" >&2; exit 1; }
+main=$(window "XYLOMET CORVANE")
+wait_for 10 has_window "Simulated measuring table" || { echo "measuring: no simulator window" >&2; exit 1; }
+sim=$(window "Simulated measuring table")
+wait_for 10 no_window "About XYLOMET" || true
+# The simulator below the main window, so both can be seen.
+xdotool windowmove "$sim" 0 600
+
+# File > New Project: the editor (Ok), then the name of the first series.
+keys_to "$main" alt+f
+sleep 0.3
+xdotool key n
+wait_for 5 has_window "Edit project" && sleep 0.5
+xdotool key Return
+if wait_for 5 has_window "New Series"; then
+  xdotool type --delay 20 "Radius A"
+  xdotool key Return
+else
+  echo "measuring: no series name was asked for" >&2
+fi
+sleep 0.5
+
+# Crank to the first border area, zero the value (F1, Yes), then measure ring after ring.
+keys_to "$sim" Next Next
+sleep 0.5
+keys_to "$main" F1
+sleep 0.5
+xdotool key Return
+sleep 0.5
+for ((ring = 0; ring < rings; ring++)); do
+  keys_to "$sim" Next
+  for ((step = 0; step < ring * 7; step++)); do xdotool key Right; done
+  sleep 0.6
+  [ "$ring" -eq 2 ] && shot "$main" measuring-cranked.png
+  xdotool keydown space
+  sleep 0.15
+  xdotool keyup space
+  sleep 0.6
+done
+shot "$main" measuring-main.png
+shot "$sim" measuring-simulator.png
+
+# File > Save Project into the screenshots folder.
+keys_to "$main" alt+f
+sleep 0.3
+xdotool key s
+if wait_for 5 has_window "Save"; then
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$project"
+  xdotool key Return
+  wait_for 10 test -s "$project" && echo "measuring: $project"
+else
+  echo "measuring: no save dialog" >&2
+fi

@@ -1,0 +1,109 @@
+// The main window on a real X server (Xvfb): the key-hook library started by the real start-up
+// sequence delivers xdotool's key presses to the window's key handler, and a first start on a
+// screen with room opens the window large enough for the panel and the video.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLayout>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+#include "tests/app/ui/main/main_window_fixture.h"
+#include "tests/app/ui/main/xvfb_server.h"
+
+namespace {
+
+std::unique_ptr<XvfbServer> gServer;  // null: no X server, the tests skip
+
+bool RunEventsUntil(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 1500) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  }
+  return done();
+}
+
+class MainWindowOnX : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    if (!gServer) GTEST_SKIP() << "Xvfb is not installed";
+  }
+};
+
+TEST_F(MainWindowOnX, XdotoolKeysReachTheKeyHandlerThroughTheHookLibrary) {
+  const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+  if (xdotool.isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+  InstallHookLibrary(HookLibrary::Real);
+  Create();
+  std::vector<std::uint32_t> keys;
+  QObject::connect(main_, &TF_Main::KeyHookEvent, [&](std::uint32_t k) { keys.push_back(k); });
+  main_->show();  // the first showing loads the library and hands it the window's X id
+  ASSERT_FALSE(main_->StartUpFailed()) << prompts_.Errors.front().toStdString();
+  ASSERT_TRUE(RunEventsUntil([&] { return main_->windowHandle()->isExposed(); }));
+
+  ASSERT_EQ(QProcess::execute(xdotool, {"key", "Left", "Up", "Prior", "keydown", "Next"}), 0);
+  ASSERT_TRUE(RunEventsUntil([&] { return keys.size() >= 7; })) << keys.size() << " keys";
+  QProcess::execute(xdotool, {"keyup", "Next"});
+
+  // The defaults of the key assignment: X up, Y up, Z up, then Z down held.
+  const struct {
+    int code;
+    bool release;
+  } expected[] = {{75, false}, {75, true}, {72, false}, {72, true},
+                  {73, false}, {73, true}, {81, false}};
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(KeyScanCode(keys[i]), expected[i].code);
+    EXPECT_EQ(KeyIsRelease(keys[i]), expected[i].release);
+  }
+}
+
+TEST_F(MainWindowOnX, FirstStartFitsPanelAndVideoAndAStoredSizeWins) {
+  Start();
+  ASSERT_TRUE(RunEventsUntil([&] { return main_->windowHandle()->isExposed(); }));
+  EXPECT_GT(main_->width(), 650);
+  EXPECT_GE(main_->P_Top->width(), main_->P_Top->layout()->sizeHint().width())
+      << "status panel clipped";
+  EXPECT_GE(main_->P_Video->width(), 640);
+  EXPECT_GE(main_->P_Video->height(), 480);
+
+  delete main_;
+  main_ = nullptr;
+  QSettings stored(SettingsFile(), QSettings::IniFormat);
+  stored.setValue("Width", 700);
+  stored.setValue("Height", 500);
+  stored.sync();
+  Start();
+  EXPECT_EQ(main_->size(), QSize(700, 500));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  if (!xvfb.isEmpty() && !GTEST_FLAG_GET(list_tests)) {
+    gServer = std::make_unique<XvfbServer>();
+    if (gServer->Start(xvfb.toStdString(), "1280x800x24")) {
+      setenv("DISPLAY", gServer->Display().c_str(), 1);
+      setenv("QT_QPA_PLATFORM", "xcb", 1);
+    } else {
+      gServer.reset();
+    }
+  }
+  if (!gServer) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    result = RUN_ALL_TESTS();
+  }
+  gServer.reset();
+  return result;
+}
