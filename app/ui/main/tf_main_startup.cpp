@@ -66,22 +66,16 @@ void TF_Main::FormShow() {
   QString failure;
   try {
     StartKeyHook();
-    const int skip = getenv("SKIP") ? atoi(getenv("SKIP")) : 0;
-    if (skip & 1) throw StartUpError(QStringLiteral("probe"));
     StartMotors();
-    if (skip & 2) throw StartUpError(QStringLiteral("probe"));
     if (windows_.Splash) windows_.Splash->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     setWindowTitle(QStringLiteral("XYLOMET CORVANE Data Aquisition Software v%1")
                        .arg(QLatin1String(kVersion)));
-    if (skip & 4) throw StartUpError(QStringLiteral("probe"));
     LoadSettings();
-    if (skip & 8) throw StartUpError(QStringLiteral("probe"));
     SB_Left->setChecked(ctx_.Settings.Quadrel_Direction);
     SB_Right->setChecked(!ctx_.Settings.Quadrel_Direction);
     ctx_.Measuring.EarlywoodNext = true;
     StartCamera();
-    if (skip & 16) throw StartUpError(QStringLiteral("probe"));
     StartEncoder();
     ShowDeviceLights();
     BuildRecentMenu();
@@ -127,7 +121,7 @@ void TF_Main::LoadSettings() {
     throw;
   }
   ApplySettings();
-  if (firstStart && !(getenv("SKIP2") && atoi(getenv("SKIP2")) & 16)) FitFirstStart();
+  if (firstStart) FitFirstStart();
   settingsLoaded_ = true;
 }
 
@@ -154,8 +148,8 @@ void TF_Main::FitFirstStart() {
 
 void TF_Main::ApplySettings() {
   const TSettings& s = ctx_.Settings;
-  if (!(getenv("SKIP2") && atoi(getenv("SKIP2")) & 8)) { move(s.Left, s.Top);
-  resize(s.Width, s.Height); }
+  move(s.Left, s.Top);
+  resize(s.Width, s.Height);
   TMotorState& m = ctx_.Motors;
   m.Speed0 = s.Velmor_C0Speed;
   m.Speed1 = s.Velmor_C1Speed;
@@ -167,14 +161,12 @@ void TF_Main::ApplySettings() {
     quadrel->SetDirection(s.Quadrel_Direction);
   }
   if (windows_.Setup) windows_.Setup->move(s.SetupLeft, s.SetupTop);
-  const int skip2 = getenv("SKIP2") ? atoi(getenv("SKIP2")) : 0;
-  if (windows_.Keypad && !(skip2 & 1)) {
+  if (windows_.Keypad) {
     windows_.Keypad->move(s.Keypad_Left, s.Keypad_Top);
     windows_.Keypad->setVisible(s.Keypad_Visible);
   }
   // The project window: its floating place and size; it docks into P_Dock.
-  if (!(skip2 & 2)) P_Dock->setFloating(false);
-  if (skip2 & 4) return;
+  P_Dock->setFloating(false);
   if (QWidget* pm = windows_.Quadrel) pm->resize(s.PM_Width, s.PM_Height);
   P_Dock->move(s.PM_Left, s.PM_Top);
   UpdateDock();
