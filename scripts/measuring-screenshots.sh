@@ -77,7 +77,8 @@ keys_to "$main" alt+f
 sleep 0.3
 xdotool key n
 wait_for 5 has_window "Edit project" && sleep 0.5
-xdotool key Return
+# Return would go into the description box: press the editor's Ok by its mnemonic.
+xdotool key alt+o
 if wait_for 5 has_window "New Series"; then
   xdotool type --delay 20 "Radius A"
   xdotool key Return
