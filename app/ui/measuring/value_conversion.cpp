@@ -29,12 +29,17 @@ long double CountsToValue(int32_t count, const TConversion& c) {
 
 QString FormatValue(long double value, bool integers) {
   const double v = static_cast<double>(value);
-  const int decimals = integers ? 0 : 1;
-  QString text;
-  if (std::fabs(std::round(v * (integers ? 1 : 10)) / (integers ? 1 : 10)) >= 1e6)
-    text = QString::number(v, 'E', 5);  // more than six digits before the point
-  else
-    text = QString::number(v, 'f', decimals);
+  // Six significant digits at most: a width with six digits before the point drops its
+  // decimal ("123457.0"), one with more comes out in exponent form.
+  const int shown = integers ? 0 : 1;
+  const int decimals = shown > 0 && std::fabs(v) >= 99999.95 ? 0 : shown;
+  QString text = QString::number(v, 'f', decimals);
+  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  const qsizetype digits = (point < 0 ? text.size() : point) - (v < 0 ? 1 : 0);
+  if (digits > 6)
+    text = QString::number(v, 'E', 5);
+  else if (decimals < shown)
+    text += QStringLiteral(".0");
   if (text == QStringLiteral("-0") || text == QStringLiteral("-0.0")) text.remove(0, 1);
   return text.replace(QLatin1Char(','), QLatin1Char('.'));
 }

@@ -30,6 +30,9 @@ TEST(ValueConversion, CountsToWidthAndText) {
       // The product exceeds 32 bits here; it must not wrap into a wrong width.
       {300000, 100, 10000, true, 300000, "300000"},
       {1234567, 1, 100, true, 1234567, "1.23457E+06"},
+      // Six significant digits: six before the point leave no room for the decimal.
+      {1234567, 1, 1000, false, 123456.7L, "123457.0"},
+      {9999996, 1, 1000, false, 999999.6L, "1.00000E+06"},
   };
   for (const Case& c : cases) {
     const TConversion conversion{c.resolution, c.hub, c.integers};
