@@ -1,6 +1,7 @@
 #include "filters/denoise/denoise_filter.h"
 
 #include <algorithm>
+#include <new>
 
 #include "base/frame_access.h"
 #include "dialogs/dialog_api.h"
@@ -40,7 +41,11 @@ void DeNoiseFilter::onStreamStart(const FrameTypeInfo& input, const FrameTypeInf
   bool sameType = sums_ && input.subtype == sumsType_.subtype && input.width == sumsType_.width &&
                   input.height == sumsType_.height && input.bufferSize == sumsType_.bufferSize;
   if (!sameType) {
-    sums_.emplace(frameCapacity(input), std::int16_t{0});
+    // The size comes from the host: a failed allocation must not throw into it. Without sums
+    // every frame of the stream is refused. Each group clears its sums first, so no zeroing here.
+    sumCount_ = frameCapacity(input);
+    sums_.reset(new (std::nothrow) std::int16_t[sumCount_]);
+    if (!sums_) sumCount_ = 0;
     sumsType_ = input;
   }
   streaming_ = true;
@@ -50,6 +55,7 @@ void DeNoiseFilter::onStreamStop() {
   std::lock_guard guard(settingsLock());
   streaming_ = false;
   sums_.reset();
+  sumCount_ = 0;
 }
 
 bool DeNoiseFilter::convertFrame(HostFrame& input, HostFrame& output) {
@@ -59,8 +65,8 @@ bool DeNoiseFilter::convertFrame(HostFrame& input, HostFrame& output) {
   const std::uint8_t* in = input.getBuffer();
   std::uint64_t n = frameCapacity(*input.getTypeInfo());
   // No stream start (no sums yet) or a frame larger than the stream's type: no picture, nothing touched.
-  if (!in || !sums_ || n > sums_->size() || frameCapacity(*output.getTypeInfo()) < n) return false;
-  std::int16_t* sums = sums_->data();
+  if (!in || !sums_ || n > sumCount_ || frameCapacity(*output.getTypeInfo()) < n) return false;
+  std::int16_t* sums = sums_.get();
   if (frameCount_ == 0) std::fill_n(sums, n, std::int16_t{0});
   ++frameCount_;
   if (frameCount_ < (1 << level_)) {

@@ -1,6 +1,6 @@
 #pragma once
 // "DeNoise": the mean of each group of 2^level consecutive frames, byte by byte.
-#include <optional>
+#include <memory>
 
 #include "base/filter_base.h"
 
@@ -26,7 +26,9 @@ class DeNoiseFilter final : public FilterBase {
 
   bool streaming_ = false;
   std::int32_t level_ = 2;
-  std::optional<std::vector<std::int16_t>> sums_;  // one per frame byte, from stream start to stop
+  // One sum per frame byte, from stream start to stop; absent when none could be allocated.
+  std::unique_ptr<std::int16_t[]> sums_;
+  std::uint64_t sumCount_ = 0;
   GrabLib::FrameTypeInfo sumsType_{};
   std::int32_t frameCount_ = 0;
 };
