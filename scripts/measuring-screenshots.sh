@@ -30,23 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for() {
-  local seconds=$1; shift
-  local tries=$((seconds * 10))
-  until "$@" >/dev/null 2>&1; do
-    ((tries-- > 0)) || return 1
-    sleep 0.1
-  done
-}
-window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-has_window() { [ -n "$(window "$1")" ]; }
-no_window() { [ -z "$(window "$1")" ]; }
-shot() {
-  xdotool windowraise "$1" 2>/dev/null || true
-  sleep 0.4
-  xwd -silent -id "$1" | xwdtopnm 2>/dev/null | pnmtopng > "$out/$2"
-  echo "measuring: $out/$2"
-}
+. scripts/x11-shots.sh
 # Sends keys to the focused window after activating `id`.
 keys_to() {
   local id=$1; shift

@@ -28,45 +28,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls `command` every 0.1 s until it succeeds; fails after `seconds`.
-wait_for() {
-  local seconds=$1; shift
-  local tries=$((seconds * 10))
-  until "$@" >/dev/null 2>&1; do
-    ((tries-- > 0)) || return 1
-    sleep 0.1
-  done
-}
-# The id of the visible window whose name matches, empty when there is none.
-window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-has_window() { [ -n "$(window "$1")" ]; }
-no_window() { [ -z "$(window "$1")" ]; }
-# The outermost window below the root that holds the window: the window manager's frame.
-frame_of() {
-  local id=$1 parent
-  while parent=$(xwininfo -tree -id "$id" | awk '/Parent window id:/ {print $4; exit}') &&
-        ! xwininfo -tree -id "$id" | grep -q 'Parent window id: .*(the root window)'; do
-    id=$parent
-  done
-  echo "$id"
-}
-# Raises one window (by id), lets it repaint, and saves it with its frame as PNG; a window that
-# is gone by then is reported, not fatal.
-shot() {
-  local id=$1 file=$out/$2
-  if [ -n "$id" ] && xdotool windowraise "$id" 2>/dev/null; then
-    xdotool windowactivate --sync "$id" 2>/dev/null || true
-    sleep 0.3
-    if xwd -silent -id "$(frame_of "$id")" 2>/dev/null | xwdtopnm 2>/dev/null | pnmtopng > "$file.new" &&
-       [ -s "$file.new" ]; then
-      mv "$file.new" "$file"
-      echo "screenshots: $file"
-      return
-    fi
-  fi
-  rm -f "$file.new"
-  echo "screenshots: $2 not taken, the window was gone" >&2
-}
+. scripts/x11-shots.sh
 
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp &
 pids+=($!)
@@ -97,6 +59,8 @@ sleep 1  # a few frames of live video
 shot "$main" main-window.png
 
 if sim=$(window "Simulated measuring table") && [ -n "$sim" ]; then
+  # Below the main window rather than wholly inside it (see expose in x11-shots.sh).
+  xdotool windowmove --sync "$sim" 0 560 2>/dev/null || true
   shot "$sim" simulator.png
 fi
 

@@ -1,0 +1,55 @@
+# Shared by the screenshot scripts (sourced, not run): waiting, finding windows by name and
+# saving one window with its frame as PNG. Expects $out (the folder for the pictures).
+
+# Polls `command` every 0.1 s until it succeeds; fails after `seconds`.
+wait_for() {
+  local seconds=$1; shift
+  local tries=$((seconds * 10))
+  until "$@" >/dev/null 2>&1; do
+    ((tries-- > 0)) || return 1
+    sleep 0.1
+  done
+}
+
+# The id of the visible window whose name matches, empty when there is none.
+window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+has_window() { [ -n "$(window "$1")" ]; }
+no_window() { [ -z "$(window "$1")" ]; }
+
+# The outermost window below the root that holds the window: the window manager's frame.
+frame_of() {
+  local id=$1 parent
+  while parent=$(xwininfo -tree -id "$id" | awk '/Parent window id:/ {print $4; exit}') &&
+        ! xwininfo -tree -id "$id" | grep -q 'Parent window id: .*(the root window)'; do
+    id=$parent
+  done
+  echo "$id"
+}
+
+# Under Xvfb, a Qt window that opens wholly inside another window of the same program shows
+# black until it is configured again; a move there and back exposes it once. A window that keeps
+# repainting is best moved partly out of the other one before it is grabbed.
+expose() {
+  xdotool windowmove --sync --relative "$1" 0 1 2>/dev/null || return 0
+  sleep 0.1
+  xdotool windowmove --sync --relative "$1" 0 -1 2>/dev/null || true
+}
+
+# Raises one window (by id), lets it repaint, and saves it with its frame as $out/NAME; a window
+# that is gone by then is reported, not fatal.
+shot() {
+  local id=$1 file=$out/$2
+  if [ -n "$id" ] && xdotool windowraise "$id" 2>/dev/null; then
+    xdotool windowactivate --sync "$id" 2>/dev/null || true
+    expose "$id"
+    sleep 0.3
+    if xwd -silent -id "$(frame_of "$id")" 2>/dev/null | xwdtopnm 2>/dev/null | pnmtopng > "$file.new" &&
+       [ -s "$file.new" ]; then
+      mv "$file.new" "$file"
+      echo "screenshots: $file"
+      return
+    fi
+  fi
+  rm -f "$file.new"
+  echo "screenshots: $2 not taken, the window was gone" >&2
+}
