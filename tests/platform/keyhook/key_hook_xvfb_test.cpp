@@ -1,12 +1,6 @@
 // End to end on a real X server: xdotool presses keys on an Xvfb server, the key-hook library
 // catches them with RECORD and sends them to the window, and the program's handler sees them
 // with PC scan codes.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -16,60 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <string>
+#include <functional>
 #include <vector>
 
 #include "app/devices/key_hook_client.h"
-
-extern char** environ;
+#include "tests/support/xvfb_server.h"
 
 namespace {
-
-// An Xvfb server on a free display, ended with the test.
-class XvfbServer {
- public:
-  bool Start(const QString& program) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    const std::string fd = std::to_string(fds[1]);
-    const std::string path = program.toStdString();
-    std::vector<std::string> args = {path, "-displayfd", fd, "-nolisten", "tcp", "-screen", "0",
-                                     "640x480x24", "+extension", "RECORD"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      close(fds[0]);
-      pid_ = -1;
-      return false;
-    }
-    // Xvfb writes the display number once it accepts connections.
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    display_ = ":" + number;
-    return !number.empty();
-  }
-  ~XvfbServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 bool RunEventsUntil(const std::function<bool()>& done) {
   QElapsedTimer timer;
@@ -85,7 +32,7 @@ TEST(KeyHookOnX, XdotoolKeysReachTheHandlerThroughTheLibrary) {
   if (xvfb.isEmpty() || xdotool.isEmpty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
 
   XvfbServer server;
-  ASSERT_TRUE(server.Start(xvfb));
+  ASSERT_TRUE(server.Start(xvfb.toStdString(), "640x480x24"));
   setenv("DISPLAY", server.Display().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   int argc = 1;

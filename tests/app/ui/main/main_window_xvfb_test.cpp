@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "tests/app/ui/main/main_window_fixture.h"
-#include "tests/app/ui/main/xvfb_server.h"
+#include "tests/support/xvfb_server.h"
 
 namespace {
 

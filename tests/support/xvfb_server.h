@@ -1,6 +1,6 @@
 #pragma once
-// An Xvfb server on a free display for the duration of a test run, with the RECORD extension
-// that the key-hook library needs.
+// An Xvfb server on a free display for the duration of a test or a test run, with the RECORD
+// extension that the key-hook library needs.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
