@@ -60,6 +60,7 @@ SimulatorWindow::SimulatorWindow(SimulatedStation& station, QWidget* parent)
   position_ = new QLabel;
   ring_ = new QLabel;
   mechanics_ = new QLabel;
+  tones_ = new QLabel;
   trigger_ = new QPushButton(QStringLiteral("Trigger"));
   trigger_->setToolTip(QStringLiteral("Hold to press the trigger (space bar)"));
   trigger_->setFocusPolicy(Qt::NoFocus);
@@ -83,6 +84,8 @@ SimulatorWindow::SimulatorWindow(SimulatedStation& station, QWidget* parent)
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(back);
   buttons->addWidget(forward);
+  buttons->addStretch();
+  buttons->addWidget(tones_);
   buttons->addStretch();
   buttons->addWidget(trigger_);
   auto* layout = new QVBoxLayout(this);
@@ -154,5 +157,11 @@ void SimulatorWindow::Refresh() {
   mechanics_->setText(QStringLiteral("%1 counts/turn, %2 mm/turn")
                           .arg(table.EncoderResolution())
                           .arg(table.SpindleHubMm()));
+  const HeardTones& heard = station_.Tones();
+  if (heard.Count() > 0)
+    tones_->setText(QStringLiteral("Tones heard: %1, last %2 Hz %3 ms")
+                        .arg(heard.Count())
+                        .arg(heard.Last().frequencyHz)
+                        .arg(heard.Last().durationMs));
   strip_->update();
 }

@@ -2,7 +2,7 @@
 // "Simulated measuring table": the operator's side of the simulation. Crank the spindle with the
 // mouse wheel, by dragging the sample strip or with the arrow keys (Shift: finer, Page keys:
 // whole turns), press the trigger with the button or the space bar, and read the true stage
-// position and the ring under the crosshair.
+// position, the ring under the crosshair and the tones the program played.
 #include <QWidget>
 
 class QLabel;
@@ -36,6 +36,7 @@ class SimulatorWindow : public QWidget {
   QLabel* position_;
   QLabel* ring_;
   QLabel* mechanics_;
+  QLabel* tones_;
   QPushButton* trigger_;
   QTimer* timer_;
 };

@@ -7,6 +7,26 @@
 #include "legacyusb/legacy_usb_driver.h"
 #include "sim/simulated_station.h"
 
+namespace {
+
+// Plays each tone and lets the operator at the simulated table hear it too, so a run without a
+// sound device still shows every signal.
+class TonesHeardAtTable final : public TToneGenerator {
+ public:
+  TonesHeardAtTable(std::unique_ptr<TToneGenerator> speaker, HeardTones& heard)
+      : speaker_(std::move(speaker)), heard_(heard) {}
+  void Beep(int frequencyHz, int durationMs) override {
+    heard_.Record(frequencyHz, durationMs);
+    speaker_->Beep(frequencyHz, durationMs);
+  }
+
+ private:
+  std::unique_ptr<TToneGenerator> speaker_;
+  HeardTones& heard_;
+};
+
+}  // namespace
+
 TEncoderSetup::TEncoderSetup(bool simulate, const QString& programDir, const TSettings& settings)
     : tones_(CreateAlsaToneGenerator()) {
   TQuadrelEnvironment environment;
@@ -15,6 +35,7 @@ TEncoderSetup::TEncoderSetup(bool simulate, const QString& programDir, const TSe
                                                   settings.Quadrel_SpindleHub);
     environment = {SimulatedStation::IoLibraryFolder(programDir.toStdString()),
                    &station_->LegacyDriver()};
+    tones_ = std::make_unique<TonesHeardAtTable>(std::move(tones_), station_->Tones());
   } else {
     systemLegacy_ = CreateSystemLegacyUsbDriver();
     environment = {programDir.toStdString(), systemLegacy_.get()};

@@ -1,7 +1,8 @@
 #pragma once
 // The encoder side of the program as main creates it once: the device layers (the real ones, or
 // the simulated station's in simulation mode), the encoder component and the tone generator.
-// Only the layers behind the component differ between the two modes.
+// Only the layers behind the component differ between the two modes; in simulation mode the
+// operator at the table hears the tones as well.
 #include <QString>
 #include <memory>
 

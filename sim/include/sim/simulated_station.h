@@ -1,11 +1,13 @@
 #pragma once
 // The whole simulated station that `xylomet --simulate` runs against: a synthetic sample on a
 // table with a version-3 Quadrel box plugged into the simulated bus, the legacy-driver layer of
-// the simulation, and a renderer of the wood under the stage for the simulated camera.
+// the simulation, a renderer of the wood under the stage for the simulated camera, and the
+// operator's ear for the program's tones.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "sim/heard_tones.h"
 #include "sim/measuring_table.h"
 #include "sim/quadrel_boxes.h"
 #include "sim/simulated_legacy_driver.h"
@@ -20,6 +22,7 @@ class SimulatedStation {
   SimulatedMeasuringTable& Table() { return table_; }
   SimulatedQuadrelV3Box& Box() { return box_; }
   LegacyUsbDriver& LegacyDriver() { return legacyDriver_; }
+  HeardTones& Tones() { return tones_; }
   // Where the simulated IO library lies beside the program.
   static std::string IoLibraryFolder(const std::string& programDir) { return programDir + "/sim"; }
 
@@ -31,4 +34,5 @@ class SimulatedStation {
   SimulatedMeasuringTable table_;
   SimulatedQuadrelV3Box box_;
   SimulatedLegacyUsbDriver legacyDriver_;
+  HeardTones tones_;
 };

@@ -258,3 +258,31 @@ TEST_F(MeasuringCycleTest, FramesGoWithTheMeasurementsWhenSavingImagesDuringLive
 }
 
 }  // namespace
+
+#include <QDir>
+
+#include "app/ui/measuring/encoder_setup.h"
+#include "sim/simulated_station.h"
+
+namespace {
+
+TEST(EncoderSetup, SimulationModeRunsOnTheSimulatedTableWhoseOperatorHearsTheTones) {
+  EnsureApplication();
+  TSettings stored;
+  stored.Quadrel_EncoderResolution = 1000;
+  stored.Quadrel_SpindleHub = 5;
+  QDir programDir(QStringLiteral(XYLOMET_SIM_IO_DIR));  // the simulated IO library's folder
+  programDir.cdUp();
+  TEncoderSetup encoder(true, programDir.path(), stored);
+  ASSERT_NE(encoder.Station(), nullptr);
+  EXPECT_EQ(encoder.Quadrel().QuadrelType(), 3);
+  EXPECT_EQ(encoder.Station()->Table().EncoderResolution(), 1000);
+  EXPECT_EQ(encoder.Station()->Table().SpindleHubMm(), 5);
+  encoder.Tones().Beep(1500, 1);
+  encoder.Tones().Beep(1200, 2);
+  EXPECT_EQ(encoder.Station()->Tones().Count(), 2);
+  EXPECT_EQ(encoder.Station()->Tones().Last().frequencyHz, 1200);
+  EXPECT_EQ(encoder.Station()->Tones().Last().durationMs, 2);
+}
+
+}  // namespace
