@@ -202,16 +202,16 @@ void TF_EditProject::SB_clearImageClick() {
 
 void TF_EditProject::BB_OkClick() {
   if (AProject != nullptr) {
+    // The picture first: when it cannot be stored the editor stays open and the project is
+    // left exactly as it was, so a later Cancel still changes nothing.
+    TJpegPicture picture(AProject->Image.CompressionQuality());
+    if (pictureEdited_ && IMG->HasPicture() && !StorePicture(picture, IMG->Picture())) {
+      prompts_.ShowError(QStringLiteral("The picture could not be stored in the project."));
+      return;
+    }
+    if (pictureEdited_) AProject->Image = std::move(picture);
     AProject->Description = ToStoredText(M_Description->toPlainText());
     AProject->Changed = true;
-    if (pictureEdited_) {
-      if (!IMG->HasPicture()) {
-        AProject->Image.Clear();
-      } else if (!StorePicture(AProject->Image, IMG->Picture())) {
-        prompts_.ShowError(QStringLiteral("The picture could not be stored in the project."));
-        return;  // keep the editor open, nothing lost
-      }
-    }
   }
   accept();
 }

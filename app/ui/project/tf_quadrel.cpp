@@ -30,8 +30,9 @@ struct ColumnWidth {
   int column;
   int width;
 };
+constexpr int kSeriesColumnWidth = 134;  // at least; a wider window adds its spare width
 constexpr ColumnWidth kSeriesColumnWidths[] = {
-    {TSeriesTreeModel::ColImage, 25}, {TSeriesTreeModel::ColSeries, 134},
+    {TSeriesTreeModel::ColImage, 25}, {TSeriesTreeModel::ColSeries, kSeriesColumnWidth},
     {TSeriesTreeModel::ColRings, 50}, {TSeriesTreeModel::ColSpecies, 60},
     {TSeriesTreeModel::ColPith, 30}};
 constexpr ColumnWidth kMeasurementColumnWidths[] = {{TMeasurementListModel::ColRing, 60},
@@ -74,6 +75,8 @@ void TF_Quadrel::BuildTrees() {
   VSTP->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
   VSTP->setItemDelegate(new TComboEditLink(VSTP));
   VSTP->setUniformRowHeights(true);
+  // A project's label is its full path: cut at the front, its file name and "[not saved]" stay.
+  VSTP->setTextElideMode(Qt::ElideLeft);
   VSTP->setMinimumHeight(kSeriesTreeMinHeight);
   VSTP->setContextMenuPolicy(Qt::CustomContextMenu);
   VSTP->header()->setStretchLastSection(false);
@@ -366,6 +369,7 @@ void TF_Quadrel::VSTMChange() {
 
 bool TF_Quadrel::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();
+  if (type == QEvent::Resize && watched == VSTP->viewport()) FitSeriesColumn();
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (watched == VSTP->viewport() && type == QEvent::MouseButtonPress) return VSTPMouseDown(mouse);
@@ -394,6 +398,16 @@ void TF_Quadrel::showEvent(QShowEvent* event) {
 void TF_Quadrel::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   RunUpdateDock();
+}
+
+// A wider window gives its spare width to the "Series" column, where the project's path and the
+// series names are; it never gets narrower than its own width for that.
+void TF_Quadrel::FitSeriesColumn() {
+  int others = 0;
+  for (const auto& [column, width] : kSeriesColumnWidths)
+    if (column != TSeriesTreeModel::ColSeries) others += VSTP->columnWidth(column);
+  VSTP->setColumnWidth(TSeriesTreeModel::ColSeries,
+                       std::max(kSeriesColumnWidth, VSTP->viewport()->width() - others));
 }
 
 void TF_Quadrel::RunUpdateDock() {

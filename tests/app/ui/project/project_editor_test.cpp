@@ -133,6 +133,25 @@ TEST_F(ProjectEditorTest, LoadsBitmapAndJpegFilesAndStoresThemAsJpegAtQuality90)
   EXPECT_EQ(request.filters[1].pattern, "*.jpg");
 }
 
+TEST_F(ProjectEditorTest, APictureThatCannotBeStoredKeepsTheEditorOpenAndTheProjectAsItWas) {
+  // Wider than any JPEG can be: the bitmap loads, its compression fails.
+  ASSERT_TRUE(TestPicture(65501, 1).save(dir.filePath("wide.bmp"), "BMP"));
+  project.Description = "kept";
+  Open();
+  editor.M_Description->setPlainText("edited");
+  prompts.OpenFiles = {InDir("wide.bmp")};
+  editor.SB_LoadImgClick();
+  editor.BB_Ok->click();
+  ASSERT_EQ(prompts.Errors.size(), 1u);
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_EQ(project.Description, "kept");
+  EXPECT_FALSE(project.Changed);
+  EXPECT_TRUE(project.Image.Empty());
+  editor.BB_Cancel->click();
+  EXPECT_EQ(project.Description, "kept");
+  EXPECT_FALSE(project.Changed);
+}
+
 TEST_F(ProjectEditorTest, AFileThatIsNoPictureIsReportedAndTheViewKeepsItsPicture) {
   GivePicture(10, 10);
   QFile junk(dir.filePath("junk.bmp"));

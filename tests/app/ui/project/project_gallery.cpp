@@ -8,11 +8,13 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <cmath>
@@ -96,17 +98,30 @@ TMeasurementObject& Series(TProject& project, const QString& name, const QString
   return series;
 }
 
+// Lets the window manager map, frame and paint what was just shown (it answers asynchronously).
+void Settle(int ms = 400) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) {
+    QApplication::processEvents();
+    QThread::msleep(20);
+  }
+}
+
 void Save(QWidget* window, const QString& path) {
-  QApplication::processEvents();
+  // A window that was just mapped may still be black in a grab of the root window until it is
+  // configured once more: nudge it and back.
+  window->raise();
+  window->activateWindow();
+  window->move(window->pos() + QPoint(1, 0));
+  Settle(150);
+  window->move(window->pos() - QPoint(1, 0));
+  Settle();
   const QRect frame = window->frameGeometry();
   QPixmap shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
   if (shot.isNull() || !shot.save(path)) window->grab().save(path);
   std::printf("%s\n", qPrintable(path));
   std::fflush(stdout);
-}
-
-void Settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
 }  // namespace

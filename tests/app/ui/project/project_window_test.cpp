@@ -127,6 +127,17 @@ TEST_F(ProjectWindowTest, SeriesTreeShowsProjectsAndSeriesFromTheRecords) {
     EXPECT_EQ(window.VSTPModel->headerData(c, Qt::Horizontal).toString(), headers[c]);
   EXPECT_EQ(window.VSTP->columnWidth(1), 134);
   EXPECT_EQ(window.VSTP->columnWidth(4), 30);
+
+  // A wider window gives the project's path room in "Series"; a narrow one keeps 134.
+  window.resize(600, 400);
+  ShowWindow();
+  const int others = window.VSTP->columnWidth(0) + window.VSTP->columnWidth(2) +
+                     window.VSTP->columnWidth(3) + window.VSTP->columnWidth(4);
+  EXPECT_EQ(window.VSTP->columnWidth(1), window.VSTP->viewport()->width() - others);
+  EXPECT_GT(window.VSTP->columnWidth(1), 300);
+  window.resize(200, 400);
+  QApplication::processEvents();
+  EXPECT_EQ(window.VSTP->columnWidth(1), 134);
 }
 
 TEST_F(ProjectWindowTest, CurrentProjectAndSeriesRowsAreBoldAndSelected) {
