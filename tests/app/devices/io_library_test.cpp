@@ -48,6 +48,31 @@ TEST(IoLibrary, ResolvesEntryPointsByNameAndClearsThemOnUnload) {
   EXPECT_EQ(Resolved(missing), 0);
 }
 
+// Our library for real chips answers handles it never gave out with nothing, whatever chips the
+// machine has, and closing forgets every chip.
+TEST(IoLibrary, RealChipLibraryRefusesUnknownHandles) {
+  TIowKitLibrary library;
+  ASSERT_TRUE(library.Load(std::string(XYLOMET_REAL_IO_DIR) + "/talmeric_io64.so")) << library.LoadError();
+  const TIowKitEntryPoints& io = library.Api();
+  ASSERT_EQ(Resolved(library), 17);
+  io.IowKitOpenDevice();
+  const uint32_t count = io.IowKitGetNumDevs();
+  EXPECT_LE(count, kIowMaxDevices);
+  EXPECT_EQ(io.IowKitGetDeviceHandle(0), nullptr);
+  EXPECT_EQ(io.IowKitGetDeviceHandle(count + 1), nullptr);
+  int foreign = 0;
+  char report[kIow24SpecialReportSize] = {char(0xFF)};
+  IowWChar serial[kIowSerialChars] = {u'x'};
+  EXPECT_EQ(io.IowKitGetProductId(&foreign), 0u);
+  EXPECT_EQ(io.IowKitWrite(&foreign, kIowPipeSpecialMode, report, sizeof report), 0u);
+  EXPECT_EQ(io.IowKitRead(&foreign, kIowPipeSpecialMode, report, sizeof report), 0u);
+  EXPECT_EQ(io.IowKitGetSerialNumber(&foreign, serial), 0);
+  EXPECT_EQ(serial[0], u'x');
+  EXPECT_EQ(io.IowKitSetTimeout(&foreign, 100), 0);
+  io.IowKitCloseDevice(io.IowKitGetDeviceHandle(1));
+  EXPECT_EQ(io.IowKitGetNumDevs(), 0u);
+}
+
 TEST(IoLibrary, ComponentOverALibraryWithGapsFindsNoBoxAndKeepsPolling) {
   EnsureApplication();
   SimulatedLegacyUsbDriver legacy;

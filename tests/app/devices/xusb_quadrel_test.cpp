@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -278,9 +279,10 @@ TEST_F(QuadrelTest, InitializeWhileTheInitialisationRunsIsNotLost) {
   auto quadrel = Make();  // its first cycle, the x1 initialisation, waits for this thread
   // The main window asks for x4 right after the first initialisation; here it asks while that
   // one runs (its first bus write), the same moment for the polling thread.
-  bool asked = false;
+  // The observer also sees the polling thread's later reads, and may still run after removal.
+  std::atomic<bool> asked{false};
   box.Traffic().SetObserver([&](const TrafficEntry&) {
-    if (!std::exchange(asked, true)) quadrel->Initialize(2);
+    if (!asked.exchange(true)) quadrel->Initialize(2);
   });
   recorder.Next();
   box.Traffic().SetObserver(nullptr);
