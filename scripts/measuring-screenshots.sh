@@ -11,40 +11,17 @@ out=${SCREENSHOT_DIR:-screenshots}
 display=:${SCREENSHOT_DISPLAY:-95}
 rings=${RINGS:-5}
 
-for tool in Xvfb openbox xdotool xwd xwininfo xdpyinfo xwdtopnm pnmtopng; do
-  command -v "$tool" >/dev/null || { echo "measuring: $tool is missing; run scripts/bootstrap.sh" >&2; exit 1; }
-done
-[ -x "$build/bin/xylomet" ] || { cmake --preset release >/dev/null; cmake --build --preset release --target xylomet; }
-mkdir -p "$out"
+. scripts/x11-shots.sh
+start_desktop measuring "$display" 1280x900x24
 project=$(realpath "$out")/measured.xylm
 rm -f "$project"
 
-home=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$home"
-}
-trap cleanup EXIT
-
-. scripts/x11-shots.sh
 # Sends keys to the focused window after activating `id`.
 keys_to() {
   local id=$1; shift
   xdotool windowactivate --sync "$id" 2>/dev/null || true
   xdotool key --clearmodifiers "$@"
 }
-
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp &
-pids+=($!)
-export DISPLAY=$display XDG_CONFIG_HOME=$home QT_QPA_PLATFORM=xcb
-wait_for 10 xdpyinfo || { echo "measuring: Xvfb did not start" >&2; exit 1; }
-openbox --sm-disable &
-pids+=($!)
-sleep 0.5
 
 "$build/bin/xylomet" --simulate &
 pids+=($!)

@@ -10,33 +10,8 @@ build=${BUILD_DIR:-build/release}
 out=${SCREENSHOT_DIR:-screenshots}
 display=:${SCREENSHOT_DISPLAY:-97}
 
-for tool in Xvfb openbox xdotool xwd xwininfo xdpyinfo xwdtopnm pnmtopng; do
-  command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing; run scripts/bootstrap.sh" >&2; exit 1; }
-done
-[ -x "$build/bin/xylomet" ] || { cmake --preset release >/dev/null; cmake --build --preset release --target xylomet; }
-mkdir -p "$out"
-
-home=$(mktemp -d)
-pids=()
-cleanup() {
-  # The program first, the X server last, so no client sees its server vanish.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$home"
-}
-trap cleanup EXIT
-
 . scripts/x11-shots.sh
-
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp &
-pids+=($!)
-export DISPLAY=$display XDG_CONFIG_HOME=$home QT_QPA_PLATFORM=xcb
-wait_for 10 xdpyinfo || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
-openbox --sm-disable &
-pids+=($!)
-wait_for 10 xdotool search --name openbox || sleep 0.5
+start_desktop screenshots "$display" 1280x800x24
 
 # The project window gallery's sample project (series with pictures), to load through the menu.
 project=

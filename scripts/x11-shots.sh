@@ -1,5 +1,44 @@
-# Shared by the screenshot scripts (sourced, not run): waiting, finding windows by name and
-# saving one window with its frame as PNG. Expects $out (the folder for the pictures).
+# Shared by the screenshot scripts (sourced, not run): an Xvfb desktop with a window manager,
+# waiting, finding windows by name and saving one window with its frame as PNG. Expects $out
+# (the folder for the pictures) and $build (the build folder with bin/xylomet).
+
+# Starts Xvfb on `display` with `screen` (e.g. 1280x800x24) and openbox, in a settings folder of
+# its own ($home, so a user's settings stay untouched); everything started and added to $pids
+# ends with the script. `tag` prefixes the messages.
+start_desktop() {
+  local tag=$1 display=$2 screen=$3
+  for tool in Xvfb openbox xdotool xwd xwininfo xdpyinfo xwdtopnm pnmtopng; do
+    command -v "$tool" >/dev/null || { echo "$tag: $tool is missing; run scripts/bootstrap.sh" >&2; exit 1; }
+  done
+  [ -x "$build/bin/xylomet" ] || { cmake --preset release >/dev/null; cmake --build --preset release --target xylomet; }
+  mkdir -p "$out"
+  home=$(mktemp -d)
+  pids=()
+  trap end_desktop EXIT
+  if [ -e "/tmp/.X${display#:}-lock" ]; then
+    echo "$tag: display $display is in use; choose another with SCREENSHOT_DISPLAY" >&2
+    exit 1
+  fi
+  Xvfb "$display" -screen 0 "$screen" -nolisten tcp &
+  pids+=($!)
+  export DISPLAY=$display XDG_CONFIG_HOME=$home QT_QPA_PLATFORM=xcb
+  wait_for 10 xdpyinfo || { echo "$tag: Xvfb did not start" >&2; exit 1; }
+  openbox --sm-disable &
+  pids+=($!)
+  wait_for 10 wm_running || { echo "$tag: openbox did not start" >&2; exit 1; }
+}
+
+# A window manager announces itself on the root window.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+# The programs first, the X server last, so no client sees its server vanish.
+end_desktop() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$home"
+}
 
 # Polls `command` every 0.1 s until it succeeds; fails after `seconds`.
 wait_for() {
