@@ -13,8 +13,9 @@ void TUiHandOver::RunOnUiThread(const std::function<void()>& task) {
     std::lock_guard lock(mutex_);
     pending_ = &task;
     ticket = ++posted_;
-    changed_.notify_all();
   }
+  // Notified outside the lock, so the woken thread does not block on it at once.
+  changed_.notify_all();
   // Wakes the UI thread's event loop; a no-op if ServeUntil has run the task already.
   QMetaObject::invokeMethod(context_.get(), [this] { ServePending(); }, Qt::QueuedConnection);
   std::unique_lock lock(mutex_);
@@ -37,8 +38,10 @@ void TUiHandOver::ServePending() {
   ++serving_;
   (*task)();
   --serving_;
-  std::lock_guard lock(mutex_);
-  ++served_;
+  {
+    std::lock_guard lock(mutex_);
+    ++served_;
+  }
   changed_.notify_all();
 }
 
