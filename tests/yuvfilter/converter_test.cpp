@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "com/task_allocator.h"
 #include "dshow/errors.h"
 #include "registry/registry.h"
@@ -33,6 +36,79 @@ TEST(Converter, EquivalentSubtypesMapOntoTheTables) {
     EXPECT_EQ(CanonicalSubtype(FourccGuid(fourcc)), canonical) << code;
   }
   EXPECT_EQ(CanonicalSubtype(MEDIASUBTYPE_RGB32), MEDIASUBTYPE_RGB32);
+}
+
+// The two tables of Part 8.1, cell by cell (0 where the level has no routine), in their order.
+TEST(Converter, TablesAreThePartsTables) {
+  struct Row {
+    Input in;
+    Output out;
+    std::uint32_t multiple[kLevelCount];
+  };
+  using I = Input;
+  using O = Output;
+  // The Part lists 1 for the level-0 Y800 output of UYVY, YUY2 and IYU1. A width that splits a
+  // pixel pair or an IYU1 group leaves the last pixels of a line without their V sample, so the
+  // table asks for whole pairs and groups (Part 8.2 leaves uncovered widths to the implementer,
+  // raising the table's multiples included).
+  const Row prism_yuv[] = {
+      {I::Uyvy, O::Rgb32, {0, 8, 16, 16}}, {I::Uyvy, O::Rgb24, {0, 8, 8, 16}},  {I::Uyvy, O::Rgb565, {0, 8, 8, 0}},
+      {I::Uyvy, O::Rgb555, {0, 8, 8, 0}},  {I::Uyvy, O::Rgb8, {0, 4, 4, 32}},   {I::Uyvy, O::Y800, {2, 8, 16, 32}},
+      {I::Y800, O::Rgb32, {1, 4, 4, 4}},   {I::Y800, O::Rgb24, {1, 4, 4, 0}},   {I::Y800, O::Rgb565, {1, 8, 8, 0}},
+      {I::Y800, O::Rgb555, {1, 8, 8, 0}},  {I::Y800, O::Rgb8, {1, 1, 1, 1}},    {I::Iyu1, O::Rgb32, {0, 4, 4, 4}},
+      {I::Iyu1, O::Rgb24, {0, 8, 8, 0}},   {I::Iyu1, O::Rgb565, {0, 8, 8, 0}},  {I::Iyu1, O::Rgb555, {0, 8, 8, 0}},
+      {I::Iyu1, O::Rgb8, {0, 8, 8, 0}},    {I::Iyu1, O::Y800, {4, 8, 8, 0}},    {I::Iyu2, O::Rgb32, {0, 4, 4, 4}},
+      {I::Iyu2, O::Rgb24, {0, 8, 8, 0}},   {I::Iyu2, O::Rgb565, {0, 4, 4, 0}},  {I::Iyu2, O::Rgb555, {0, 4, 4, 0}},
+      {I::Iyu2, O::Rgb8, {0, 4, 4, 0}},    {I::Iyu2, O::Y800, {1, 8, 8, 0}},    {I::Yuy2, O::Rgb32, {0, 8, 8, 0}},
+      {I::Yuy2, O::Rgb24, {0, 8, 8, 0}},   {I::Yuy2, O::Rgb565, {0, 8, 8, 0}},  {I::Yuy2, O::Rgb555, {0, 8, 8, 0}},
+      {I::Yuy2, O::Rgb8, {0, 8, 8, 0}},    {I::Yuy2, O::Y800, {2, 8, 8, 0}},    {I::I420, O::Rgb32, {0, 2, 2, 0}},
+      {I::I420, O::Rgb24, {0, 2, 2, 0}},   {I::I420, O::Rgb565, {0, 2, 2, 0}},  {I::I420, O::Rgb555, {0, 2, 2, 0}},
+      {I::I420, O::Rgb8, {1, 1, 1, 0}},    {I::I420, O::Y800, {1, 1, 1, 0}},    {I::Yvu9, O::Rgb32, {0, 4, 4, 0}},
+      {I::Yvu9, O::Rgb24, {0, 4, 4, 0}},   {I::Yvu9, O::Rgb565, {0, 4, 4, 0}},  {I::Yvu9, O::Rgb555, {0, 4, 4, 0}},
+      {I::Yvu9, O::Rgb8, {1, 1, 1, 0}},    {I::Yvu9, O::Y800, {1, 1, 1, 0}},    {I::Ygb0, O::Rgb32, {1, 0, 0, 0}},
+      {I::Ygb0, O::Rgb24, {1, 0, 0, 0}},   {I::Ygb0, O::Rgb565, {1, 0, 0, 0}},  {I::Ygb0, O::Rgb555, {1, 0, 0, 0}},
+      {I::Ygb0, O::Rgb8, {1, 0, 0, 0}},    {I::Ygb0, O::Y800, {1, 0, 0, 0}},    {I::Ygb1, O::Rgb32, {1, 0, 0, 0}},
+      {I::Ygb1, O::Rgb24, {1, 0, 0, 0}},   {I::Ygb1, O::Rgb565, {1, 0, 0, 0}},  {I::Ygb1, O::Rgb555, {1, 0, 0, 0}},
+      {I::Ygb1, O::Rgb8, {1, 4, 0, 0}},    {I::Ygb1, O::Y800, {1, 8, 0, 0}},
+  };
+  const Row rgb_transform[] = {
+      {I::Rgb32, O::Rgb8, {1, 8, 8, 0}}, {I::Rgb32, O::Y800, {1, 8, 8, 0}},
+      {I::Rgb24, O::Rgb8, {1, 0, 0, 0}}, {I::Rgb24, O::Y800, {1, 0, 0, 0}},
+  };
+  const auto check = [](const ConversionTable& table, const auto& rows) {
+    std::vector<Row> actual;
+    std::vector<GUID> inputs;
+    for (const InputEntry& in : table.inputs) {
+      inputs.push_back(in.subtype);
+      EXPECT_EQ(in.subtype, InputSubtype(in.format));
+      for (const OutputEntry& out : in.outputs) {
+        EXPECT_EQ(out.subtype, OutputSubtype(out.format));
+        Row row{in.format, out.format, {}};
+        for (int level = 0; level < kLevelCount; ++level) {
+          const ConversionVariant& v = out.variants[level];
+          EXPECT_EQ(v.routine != nullptr, v.width_multiple != 0);
+          EXPECT_TRUE(v.negative_height);
+          row.multiple[level] = v.width_multiple;
+        }
+        actual.push_back(row);
+      }
+    }
+    ASSERT_EQ(actual.size(), std::size(rows));
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+      SCOPED_TRACE(std::string(InputName(rows[i].in)) + "->" + OutputName(rows[i].out));
+      EXPECT_EQ(actual[i].in, rows[i].in);
+      EXPECT_EQ(actual[i].out, rows[i].out);
+      for (int level = 0; level < kLevelCount; ++level) EXPECT_EQ(actual[i].multiple[level], rows[i].multiple[level]) << level;
+    }
+  };
+  check(PrismYuvTable(), prism_yuv);
+  check(RgbTransformTable(), rgb_transform);
+  // The input subtypes: UYVY, Y800, IYU1, IYU2, YUY2, I420, YVU9, YGB0, YGB1 in that order.
+  std::vector<GUID> order;
+  for (const InputEntry& in : PrismYuvTable().inputs) order.push_back(in.subtype);
+  EXPECT_EQ(order, (std::vector<GUID>{kSubtypeUyvy, kSubtypeY800, kSubtypeIyu1, kSubtypeIyu2, kSubtypeYuy2,
+                                      kSubtypeI420, kSubtypeYvu9, kSubtypeYgb0, kSubtypeYgb1}));
+  EXPECT_EQ(FourccGuid("UYVY"), MakeGuid(0x59565955, 0x0000, 0x0010, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71));
 }
 
 TEST(Converter, LevelLimits) {

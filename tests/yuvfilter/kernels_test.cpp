@@ -68,6 +68,19 @@ TEST(Kernels, EveryRoutineMatchesTheReferenceOverWidthsHeightsAndAlignments) {
   }
 }
 
+// Every width the table accepts up to a little past two 32-pixel steps, so every routine meets
+// lines shorter than one block, whole blocks, and blocks followed by every possible remainder,
+// with lines kept and reversed, at rotating source and destination alignments.
+TEST(Kernels, EveryAcceptedWidthUpToTwoBlocksIsConvertedCompletely) {
+  std::uint32_t seed = 1000;
+  for (const Pair& p : AllRoutines())
+    for (std::uint32_t w = p.multiple; w <= 72; w += p.multiple)
+      for (std::int32_t h : {1, -3, 4}) {
+        Check(p, w, h, seed % 16, (seed / 16) % 16, seed);
+        ++seed;
+      }
+}
+
 // Which level has a routine is the table's business; the level files must agree with it.
 TEST(Kernels, LevelFilesProvideExactlyTheRoutinesTheTablesList) {
   for (int in = 0; in < kInputCount; ++in)
@@ -164,6 +177,22 @@ TEST(Kernels, PlanarLineOrderAndChromaLines) {
     EXPECT_EQ(dst[1], (64 * 90 - 22 * 22) >> 6);
     // Last destination line: luma line 0 (60), chroma line 0 (U 100).
     EXPECT_EQ(dst[3 * w * 4], (64 * 60 + 111 * -28) >> 6);
+  }
+}
+
+TEST(Kernels, Yvu9ChromaPlanesInTheirOrder) {
+  // YVU9 8x4: luma 100, V plane (first) all 128, U plane (second) all 255: blue-tinted pixels.
+  std::vector<std::uint8_t> src(8 * 4 + 2 * 2, 100);
+  src[32] = src[33] = 128;
+  src[34] = src[35] = 255;
+  for (int level : {1, 2}) {
+    std::vector<std::uint8_t> dst(8 * 4 * 4);
+    RoutineAt(level, Input::Yvu9, Output::Rgb32)(src.data(), dst.data(), 8, 4);
+    for (std::size_t i = 0; i < dst.size(); i += 4) {
+      ASSERT_EQ(dst[i], 255) << "blue = clamp(100 + 220), level " << level;
+      ASSERT_EQ(dst[i + 1], 100 - 44) << "green = 100 + (-22 * 127 >> 6)";
+      ASSERT_EQ(dst[i + 2], 100) << "red";
+    }
   }
 }
 

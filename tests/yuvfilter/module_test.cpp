@@ -1,10 +1,16 @@
 // Prism_YUV.ax loaded as a shared library: its exports, registration, and the filters in a graph.
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "debugout/debug_output.h"
 #include "dshow/filter_mapper.h"
@@ -110,13 +116,74 @@ TEST_F(PrismModule, RegistersAndUnregistersBothFilters) {
   ::unsetenv("XYLOMET_DSHOW_NO_FILTERMAPPER2");
 }
 
+// regsvr-style registration of a module opened by a relative name still records its full path.
+TEST_F(PrismModule, RegistersTheFullPathOfTheModuleFile) {
+  const std::filesystem::path module = std::filesystem::canonical(PRISM_YUV_MODULE);
+  const std::string command = "cd '" + module.parent_path().string() + "' && '" + PRISM_REGSVR + "' ./" +
+                              module.filename().string() + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  for (const CLSID& clsid : {testing::kPrismYuv, testing::kRgbTransform}) {
+    const auto server =
+        registry::GetValue(registry::Hive::ClassesRoot, "CLSID\\" + GuidToString(clsid) + "\\InprocServer32", "");
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->AsString(), module.string());
+  }
+  ASSERT_EQ(Module().unregister_server(), S_OK);
+  EXPECT_FALSE(registry::KeyExists(registry::Hive::ClassesRoot, "CLSID\\" + GuidToString(testing::kPrismYuv)));
+}
+
+// The bytes of a named section of an ELF64 file, read from the file alone (none when absent).
+std::optional<std::string> ElfSection(const std::string& file_bytes, const std::string& name) {
+  if (file_bytes.size() < sizeof(Elf64_Ehdr)) return std::nullopt;
+  Elf64_Ehdr header;
+  std::memcpy(&header, file_bytes.data(), sizeof header);
+  const auto section = [&](std::size_t index) {
+    Elf64_Shdr s{};
+    std::memcpy(&s, file_bytes.data() + header.e_shoff + index * sizeof s, sizeof s);
+    return s;
+  };
+  if (header.e_shoff + std::size_t{header.e_shnum} * sizeof(Elf64_Shdr) > file_bytes.size()) return std::nullopt;
+  const Elf64_Shdr names = section(header.e_shstrndx);
+  for (std::size_t i = 0; i < header.e_shnum; ++i) {
+    const Elf64_Shdr s = section(i);
+    if (file_bytes.c_str() + names.sh_offset + s.sh_name == name) return file_bytes.substr(s.sh_offset, s.sh_size);
+  }
+  return std::nullopt;
+}
+
 TEST_F(PrismModule, CarriesItsVersionInformation) {
   std::ifstream file(PRISM_YUV_MODULE, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  for (const std::u16string text : {u"YUV Transformfilter to RGB", u"YUV->RGB", u"2, 0, 1, 5", u"Prism YUV", u"Prism_YUV.ax"}) {
-    const std::string utf16(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-    EXPECT_NE(bytes.find(utf16), std::string::npos) << debugout::ToUtf8(text);
+  const auto resource = ElfSection(bytes, ".xylomet_version");
+  ASSERT_TRUE(resource) << "no version section";
+  ASSERT_GE(resource->size(), 28u);
+  EXPECT_EQ(resource->substr(0, 8), std::string("XYVER1\0\0", 8));
+  const auto word = [&](std::size_t at) {
+    return static_cast<int>(static_cast<unsigned char>((*resource)[at]) | static_cast<unsigned char>((*resource)[at + 1]) << 8);
+  };
+  EXPECT_EQ((std::vector<int>{word(8), word(10), word(12), word(14)}), (std::vector<int>{2, 0, 1, 5})) << "file version";
+  EXPECT_EQ((std::vector<int>{word(16), word(18), word(20), word(22)}), (std::vector<int>{2, 0, 1, 5})) << "product version";
+  EXPECT_EQ(word(24), 0x0407) << "German";
+  EXPECT_EQ(word(26), 1200) << "UTF-16";
+  std::vector<std::pair<std::u16string, std::u16string>> strings;
+  std::u16string text, key;
+  for (std::size_t at = 28; at + 1 < resource->size(); at += 2) {
+    const auto c = static_cast<char16_t>(word(at));
+    if (c != 0) {
+      text += c;
+    } else if (key.empty()) {
+      if (text.empty()) break;  // the closing empty key
+      key = std::move(text), text.clear();
+    } else {
+      strings.emplace_back(std::move(key), std::move(text)), key.clear(), text.clear();
+    }
   }
+  const std::vector<std::pair<std::u16string, std::u16string>> expected = {
+      {u"Comments", u"YUV Transformfilter to RGB"}, {u"FileDescription", u"YUV->RGB"}, {u"FileVersion", u"2, 0, 1, 5"},
+      {u"InternalName", u"Prism YUV"},              {u"OriginalFilename", u"Prism_YUV.ax"}, {u"ProductName", u"Prism YUV"},
+      {u"ProductVersion", u"2, 0, 1, 5"},
+  };
+  EXPECT_EQ(strings, expected);
 }
 
 TEST_F(PrismModule, FormatConverterIsPartOfTheFilter) {
@@ -130,6 +197,11 @@ TEST_F(PrismModule, FormatConverterIsPartOfTheFilter) {
   EXPECT_EQ(back, filter);
   back->Release();
   converter->Release();
+  for (const IID& iid : {IID_IMediaFilter, IID_IPersist, IID_IAMovieSetup, IID_IUnknown}) {
+    IUnknown* other = nullptr;
+    EXPECT_EQ(filter->QueryInterface(iid, reinterpret_cast<void**>(&other)), S_OK) << GuidToString(iid);
+    if (other) other->Release();
+  }
   EXPECT_EQ(Module().can_unload_now(), S_FALSE);
   filter->Release();
   EXPECT_EQ(Module().can_unload_now(), S_OK);

@@ -12,8 +12,12 @@ struct Row {
   std::uint32_t multiple[kLevelCount];
 };
 
-// Widths that split a pixel pair (UYVY, YUY2) or an IYU1 group of four would make the frame's
-// last chroma lie outside it, so those plain grey routines ask for whole pairs and groups.
+// The Part's tables, cell by cell, with one change: the Part lists 1 for the plain Y800 routines
+// of UYVY, YUY2 and IYU1, but a width that splits a pixel pair (UYVY, YUY2) or an IYU1 group of
+// four leaves the last pixels of a line without a V sample of their own, so these routines ask for
+// whole pairs and groups (Part 8.2 leaves widths the routines cannot cover to the implementer).
+// Every other accepted width is converted completely: the SIMD routines finish a remainder
+// shorter than their step with the plain fixed-point code (simd_compose.h).
 constexpr Row kPrismYuvRows[] = {
     {Input::Uyvy, Output::Rgb32, {0, 8, 16, 16}},   {Input::Uyvy, Output::Rgb24, {0, 8, 8, 16}},
     {Input::Uyvy, Output::Rgb565, {0, 8, 8, 0}},    {Input::Uyvy, Output::Rgb555, {0, 8, 8, 0}},

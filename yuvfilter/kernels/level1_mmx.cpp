@@ -1,4 +1,6 @@
-// Level 1: MMX registers with ordinary stores; plane copies in 64-byte blocks.
+// Level 1: MMX registers with ordinary stores; plane copies in 64-byte blocks. Built without SSE
+// (see CMakeLists.txt), so the routines use the 8-byte multimedia registers and nothing an MMX
+// processor lacks.
 #include "yuvfilter/kernels/level_kit.h"
 #include "yuvfilter/kernels/simd_mmx.h"
 

@@ -5,7 +5,7 @@
 // routine prefetches the next source line.
 #include <cstdint>
 
-#include "yuvfilter/kernels/level2_kit.h"
+#include "yuvfilter/kernels/level_kit.h"
 #include "yuvfilter/kernels/simd_sse2.h"
 
 namespace prism {
@@ -16,13 +16,16 @@ using Sse2AlignedKit = simd::LevelKit<simd::Sse2, simd::AlignedStores, simd::Pre
 
 bool Aligned16(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 16 == 0; }
 
+// The level-2 routine comes from the level-2 file, built for the 8-byte registers alone.
 template <Output Out>
 void UyvyAligned(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width, std::int32_t height) {
   const bool whole_blocks = !LinesReversed<Input::Uyvy, Out>(height) || width % simd::Sse2::kBytes == 0;
-  if (Aligned16(src) && Aligned16(dst) && whole_blocks)
+  if (Aligned16(src) && Aligned16(dst) && whole_blocks) {
     Sse2AlignedKit::Packed<Input::Uyvy, Out>(src, dst, width, height);
-  else
-    simd::MmxStreamKit::Packed<Input::Uyvy, Out>(src, dst, width, height);
+  } else {
+    static const FrameRoutine level2 = MmxStreamRoutine(Input::Uyvy, Out);
+    level2(src, dst, width, height);
+  }
 }
 
 constexpr RoutineEntry kSse2[] = {

@@ -115,9 +115,13 @@ ColourPixel ToColour(int grey) {
   return {{g, g, g}, Flavour::kPlain ? std::uint8_t{255} : g, Flavour::kPlain ? std::uint16_t{0x8000} : std::uint16_t{0}};
 }
 
+// The floating-point formulas stay out of the SIMD files, which are built without SSE2.
 template <class Flavour>
 std::uint8_t ToGrey(YuvPixel p) {
-  return Flavour::kPlain ? GreyFromYuvFloat(p.y, p.u, p.v) : static_cast<std::uint8_t>(p.y);
+  if constexpr (Flavour::kPlain)
+    return GreyFromYuvFloat(p.y, p.u, p.v);
+  else
+    return static_cast<std::uint8_t>(p.y);
 }
 template <class Flavour>
 std::uint8_t ToGrey(int grey) {
@@ -125,7 +129,10 @@ std::uint8_t ToGrey(int grey) {
 }
 template <class Flavour>
 std::uint8_t ToGrey(Rgb c) {
-  return Flavour::kPlain ? GreyFromRgbFloat(c.r, c.g, c.b) : GreyFromRgbFixed(c.r, c.g, c.b);
+  if constexpr (Flavour::kPlain)
+    return GreyFromRgbFloat(c.r, c.g, c.b);
+  else
+    return GreyFromRgbFixed(c.r, c.g, c.b);
 }
 
 inline void Store16(std::uint8_t* d, std::uint16_t w) {

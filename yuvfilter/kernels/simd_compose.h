@@ -346,15 +346,24 @@ enum class Prefetch {
   kNextLine,      // level 3: the next source line, when lines are reversed
 };
 
+// Only the prefetch a level asks for is compiled into it: level 1 is built for processors that
+// have MMX and no SSE, so no prefetch instruction may appear in its routines.
 template <class S, Input In, Output Out, class Stores, Prefetch kPrefetch>
 void PackedFrame(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width, std::int32_t height) {
   const bool reversed = LinesReversed<In, Out>(height);
-  if (kPrefetch == Prefetch::kSourceChunks && !reversed)
-    PrefetchedPackedRun<S, In, Out, Stores>(src, dst, std::size_t{width} * LineCount(height));
-  else if (kPrefetch == Prefetch::kNextLine && reversed)
-    ReversedLinesWithPrefetch<S, In, Out, Stores>(src, dst, width, height);
-  else
+  if constexpr (kPrefetch == Prefetch::kSourceChunks) {
+    if (!reversed)
+      PrefetchedPackedRun<S, In, Out, Stores>(src, dst, std::size_t{width} * LineCount(height));
+    else
+      DrivePackedFrame<In, Out>(src, dst, width, height, PackedRun<S, In, Out, Stores>);
+  } else if constexpr (kPrefetch == Prefetch::kNextLine) {
+    if (reversed)
+      ReversedLinesWithPrefetch<S, In, Out, Stores>(src, dst, width, height);
+    else
+      DrivePackedFrame<In, Out>(src, dst, width, height, PackedRun<S, In, Out, Stores>);
+  } else {
     DrivePackedFrame<In, Out>(src, dst, width, height, PackedRun<S, In, Out, Stores>);
+  }
   Stores::Done();
   S::Finish();
 }
@@ -383,7 +392,7 @@ template <class S, class Stores>
 void Copy64(const std::uint8_t* s, std::uint8_t* d) {
   constexpr int kRegs = 64 / S::kBytes;
   typename S::V v[kRegs];
-  for (int i = 0; i < kRegs; ++i) v[i] = S::Load(s + i * S::kBytes);
+  for (int i = 0; i < kRegs; ++i) v[i] = S::Load(s + i * S::kBytes), S::Keep(v[i]);
   for (int i = 0; i < kRegs; ++i) Stores::template Put<S>(d + i * S::kBytes, v[i]);
 }
 

@@ -59,6 +59,10 @@ struct Mmx {
     return _mm_or_si64(lo, _mm_srli_si64(hi, 8));
   }
 
+  // Keeps a value in a multimedia register: without it the compiler merges the 8-byte moves of a
+  // plane copy into 16-byte SSE moves.
+  static void Keep(V& v) { asm("" : "+y"(v)); }
+
   static void Finish() { _mm_empty(); }
 };
 

@@ -55,6 +55,7 @@ struct Sse2 {
     return _mm_or_si128(_mm_move_epi64(q), _mm_slli_si128(_mm_srli_si128(q, 8), 6));
   }
 
+  static void Keep(V&) {}
   static void Finish() {}
 };
 
