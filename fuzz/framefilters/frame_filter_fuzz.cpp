@@ -22,6 +22,11 @@ class Input {
   Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
   std::int32_t between(int lo, int hi) { return lo + static_cast<int>(byte() % (hi - lo + 1)); }
+  std::int32_t any32() {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | byte();
+    return static_cast<std::int32_t>(v);
+  }
   bool empty() const { return at_ >= size_; }
 
  private:
@@ -54,7 +59,11 @@ void setParameters(GrabLib::IParameterCtrl& params, Input& in) {
     if (!params.getParameterDesc(in.byte() % 5, &desc)) continue;
     VARIANT value;
     value.vt = VT_I4;
-    value.lVal = static_cast<std::int8_t>(in.byte()) * (in.byte() % 2 ? 8 : 1);
+    switch (in.byte() % 4) {
+      case 0: value.lVal = in.any32(); break;  // the extremes of the 32-bit range
+      case 1: value.lVal = static_cast<std::int8_t>(in.byte()) * 8; break;
+      default: value.lVal = static_cast<std::int8_t>(in.byte()); break;
+    }
     params.setValue(desc.name, &value);
   }
 }
@@ -76,7 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (filter->listOutputTypes(&input, &types, &count) == S_OK && count > 0) output = types[in.byte() % count];
   CoTaskMemFree(types);
   if (in.byte() % 4 == 0) output = fuzzType(in);  // a host that hands other frames than it negotiated
-  if (in.byte() % 8 != 0) filter->startStream(&input, &output);
+  if (in.byte() % 8 != 0) {
+    // Now and then a stream announced with sizes that have nothing to do with the frames.
+    FrameTypeInfo announced = output;
+    if (in.byte() % 8 == 0) {
+      announced.width = in.any32();
+      announced.height = in.any32();
+    }
+    filter->startStream(&input, &announced);
+  }
 
   int frames = in.between(1, 6);
   for (int f = 0; f < frames && !in.empty(); ++f) {

@@ -59,6 +59,18 @@ TEST_F(ModuleTest, RoiMovesButKeepsItsSizeWhileStreaming) {
   EXPECT_EQ(setLong(*filter, u"Width", 200), ParamOk);
 }
 
+TEST_F(ModuleTest, RoiStreamStartWithAnOutputReachingPastTheIntegerRangeHoldsTheRegionInIt) {
+  auto filter = createFilter(u"ROI");
+  const std::int32_t farLeft = 2147481600;  // a multiple of 8 whose default region still fits
+  ASSERT_EQ(setLong(*filter, u"Left", farLeft), ParamOk);
+  FrameTypeInfo input = frameType(MEDIASUBTYPE_Y800, 640, 480);
+  FrameTypeInfo announced = frameType(MEDIASUBTYPE_Y800, 4000, 480);
+  ASSERT_EQ(filter->startStream(&input, &announced), 0);
+  EXPECT_EQ(getLong(*filter, u"Width"), 2147483647 - farLeft);
+  MemoryFrame in(input), out(input);
+  EXPECT_EQ(filter->processFrame(&in, &out), 0) << "the region lies outside the picture: nothing to copy";
+}
+
 TEST_F(ModuleTest, RoiCutsTheSameUprightPartInBothRowOrders) {
   // 16 x 4 picture, upright pixel (x, y) = 10 * y + x; region x 8..16, y 1..3.
   const int w = 16, h = 4;

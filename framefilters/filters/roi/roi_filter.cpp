@@ -83,8 +83,13 @@ void RoiFilter::onStreamStart(const FrameTypeInfo& input, const FrameTypeInfo& o
   inputHeight_ = input.height;
   outputWidth_ = output.width;
   outputHeight_ = output.height;
-  region_.right = region_.left + output.width;
-  region_.bottom = region_.top + output.height;
+  // In 64 bits and held to the 32-bit range: the sizes come from the host.
+  auto edge = [](std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+  };
+  region_.right = edge(std::int64_t(region_.left) + output.width);
+  region_.bottom = edge(std::int64_t(region_.top) + output.height);
   streaming_ = true;
 }
 

@@ -2,6 +2,7 @@
 // The plug-in contract of a frame-filter module (a ".ftf" file): its one export returns the
 // factory, the factory lists and creates filters, and the host drives each filter through
 // FrameFilter and GrabLib::IParameterCtrl. Virtual operations stand in slot order.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +16,7 @@ struct FilterInfo {
   char16_t modulePath[260];
   std::uint32_t kind;
 };
-static_assert(sizeof(FilterInfo) == 584);
+static_assert(sizeof(FilterInfo) == 584 && offsetof(FilterInfo, modulePath) == 60 && offsetof(FilterInfo, kind) == 580);
 
 // {5EA71600-B1EF-430E-9672-D16F231C8A9B}
 constexpr IID IID_IParameterCtrl = MakeGuid(0x5EA71600, 0xB1EF, 0x430E, 0x96, 0x72, 0xD1, 0x6F, 0x23, 0x1C, 0x8A, 0x9B);

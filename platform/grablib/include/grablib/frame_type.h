@@ -1,6 +1,7 @@
 #pragma once
 // Frame types as the camera class library describes them, its colour-format numbers and the
 // subtype GUIDs of those formats.
+#include <cstddef>
 #include <cstdint>
 
 #include "com/guid.h"
@@ -15,7 +16,7 @@ struct FrameTypeInfo {
   std::int32_t height = 0;
   std::uint32_t bufferSize = 0;
 };
-static_assert(sizeof(FrameTypeInfo) == 28);
+static_assert(sizeof(FrameTypeInfo) == 28 && offsetof(FrameTypeInfo, width) == 16 && offsetof(FrameTypeInfo, bufferSize) == 24);
 
 enum tColorformatEnum : std::int32_t {
   eRGB32 = 1,

@@ -1,5 +1,6 @@
 #pragma once
 // The library's parameter interface, which every frame filter implements, and its records.
+#include <cstddef>
 #include <cstdint>
 
 #include "com/variant.h"
@@ -11,7 +12,8 @@ struct ParameterDesc {
   std::int32_t typeCode;
   char16_t typeName[30];
 };
-static_assert(sizeof(ParameterDesc) == 124);
+static_assert(sizeof(ParameterDesc) == 124 && offsetof(ParameterDesc, typeCode) == 60 &&
+              offsetof(ParameterDesc, typeName) == 64);
 
 enum ParameterTypeCode : std::int32_t { ParamTypeLong = 0, ParamTypeBoolean = 1 };
 
