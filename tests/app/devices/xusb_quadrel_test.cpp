@@ -345,20 +345,33 @@ TEST_F(QuadrelTest, PrioritySurvivesTotalReset) {
   EXPECT_EQ(recorder.Next().value, 0);  // the new thread initialised the counter again
 }
 
+// Waits, without serving the UI thread, until the polling thread has read the count again since
+// the last delivery: it then stands in the hand-over of that read's delivery.
+bool BlockedInNextDelivery(TrafficLog& traffic) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  long replies = 0;
+  while (replies < 9) {  // the pin-state replies of one count read
+    if (std::chrono::steady_clock::now() > limit) return false;
+    replies += CountKind(traffic.Take(), 'R');
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 TEST_F(QuadrelTest, ResetAndDestructionServePendingHandOvers) {
   SimulatedQuadrelV3Box box(table, "00000010");
   box.PlugIn();
+  recorder.traffic = &box.Traffic();  // each delivery takes the traffic that led to it
   for (int round = 0; round < 3; ++round) {
     auto quadrel = Make();
     recorder.Next();
-    // Let the polling thread block in its next hand-over while this thread does not pump.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    quadrel->TotalReset();
+    ASSERT_TRUE(BlockedInNextDelivery(box.Traffic()));
+    quadrel->TotalReset();  // would hang if the reset did not serve the pending delivery
     EXPECT_TRUE(quadrel->Active());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    quadrel.reset();  // would hang here if destruction did not serve the pending delivery
+    recorder.Next();
+    ASSERT_TRUE(BlockedInNextDelivery(box.Traffic()));
+    quadrel.reset();  // likewise for destruction
   }
-  SUCCEED();
 }
 
 TEST_F(QuadrelTest, ErrorInAHandlerIsReportedAndPollingGoesOn) {
