@@ -63,9 +63,11 @@ void WriteSeries(QXmlStreamWriter& xml, const TMeasurementObject& series,
   xml.writeAttribute(kLocation, XmlText(series.Location));
   xml.writeAttribute(kSapwood, QString::number(series.Sapwood));
   xml.writeAttribute(kMark, BoolText(series.Mark));
-  for (const auto& ring : series.Measurements) {
+  // By index: a ring measured while the progress step lets the user interface run is appended
+  // to this very list.
+  for (size_t i = 0; i < series.Measurements.size(); ++i) {
     progress.Step();
-    WriteMeasurement(xml, *ring, options);
+    WriteMeasurement(xml, *series.Measurements[i], options);
   }
   xml.writeEndElement();
 }
@@ -90,10 +92,10 @@ ProjectWriteResult WriteDocument(const TProject& project, const QString& fileNam
   progress.SetMaximum(static_cast<int>(project.MOS.size()) + measurements + 2);
 
   if (project.Image.Width() > 0) WritePicture(xml, project.Image);
-  for (const auto& series : project.MOS) {
+  for (size_t i = 0; i < project.MOS.size(); ++i) {
     progress.SetSecondLine(QStringLiteral("Formatting measurement data"));
     progress.Step();
-    WriteSeries(xml, *series, options, progress);
+    WriteSeries(xml, *project.MOS[i], options, progress);
   }
   progress.SetSecondLine(QStringLiteral("Saving project file"));
   progress.Step();
@@ -111,8 +113,12 @@ ProjectWriteResult WriteProjectFile(TProject& project, const QString& fileName,
                                     ProgressReporter& progress) {
   progress.Begin(QStringLiteral("Saving project"), QStringLiteral("Creating XML core..."));
   progress.SetPosition(0);
+  // Cleared before writing: a change made while the progress steps let the user interface run
+  // (a ring measured meanwhile) sets it again and is not taken for saved.
+  const bool changedBefore = project.Changed;
+  project.Changed = false;
   const ProjectWriteResult result = WriteDocument(project, fileName, options, progress);
-  if (result.Ok) project.Changed = false;
+  if (!result.Ok) project.Changed = project.Changed || changedBefore;
   progress.End();
   project.Filename = fileName;
   return result;

@@ -345,6 +345,43 @@ TEST_F(ProjectFile, FailedWriteKeepsChangedAndTakesTheName) {
   EXPECT_FALSE(progress_.visible);
 }
 
+// The progress steps let the user interface run: a ring measured meanwhile joins the series
+// being written and leaves the project marked changed, since the file may not hold it.
+TEST_F(ProjectFile, ARingMeasuredWhileSavingIsNotTakenForSaved) {
+  class MeasuringDuringSave final : public ProgressReporter {
+   public:
+    explicit MeasuringDuringSave(TProject& project) : project_(project) {}
+    void Begin(const QString&, const QString&) override {}
+    void SetSecondLine(const QString&) override {}
+    void SetMaximum(int) override {}
+    void SetPosition(int) override {}
+    void Step() override {
+      if (++steps_ != 3) return;  // inside the first series
+      project_.MOS[0]->AddMeasurement(std::make_unique<TMeasurement>(90)).RingWidth = 99;
+      project_.Changed = true;
+    }
+    void End() override {}
+
+   private:
+    TProject& project_;
+    int steps_ = 0;
+  };
+  auto project = MakeProject({2, 1}, false);
+  project->Changed = true;
+  MeasuringDuringSave progress(*project);
+  ASSERT_TRUE(WriteProjectFile(*project, Path(), {}, progress).Ok);
+  EXPECT_TRUE(project->Changed);
+
+  TProject read;
+  ASSERT_TRUE(ReadProjectFile(read, Path(), {}, progress_).Ok);
+  ASSERT_EQ(read.MOS[0]->Measurements.size(), 3u);
+  EXPECT_EQ(read.MOS[0]->Measurements[2]->RingWidth, 99.0L);
+
+  // Without a change meanwhile a successful save clears the mark, as always.
+  ASSERT_TRUE(WriteProjectFile(*project, Path(), {}, progress_).Ok);
+  EXPECT_FALSE(project->Changed);
+}
+
 TEST_F(ProjectFile, InterruptedWriteLeavesTheOldFileWhole) {
   auto small = MakeProject({1}, false);
   ASSERT_TRUE(WriteProjectFile(*small, Path(), {}, progress_).Ok);
