@@ -60,6 +60,8 @@ for ((ring = 0; ring < rings; ring++)); do
   for ((step = 0; step < ring * 7; step++)); do xdotool key Right; done
   sleep 0.6
   [ "$ring" -eq 2 ] && shot "$main" measuring-cranked.png
+  # The trigger is the simulator's space bar: give it the focus again after a screenshot.
+  xdotool windowactivate --sync "$sim" 2>/dev/null || true
   xdotool keydown space
   sleep 0.15
   xdotool keyup space

@@ -70,7 +70,10 @@ void SimulatedMeasuringTable::Unmount(CounterChip* chip) {
 }
 
 int64_t SimulatedMeasuringTable::EdgeAt(double positionMm) const {
-  return static_cast<int64_t>(std::floor(positionMm * resolution_ / hubMm_));
+  // A position reached by whole steps sits exactly on an edge; the sum of many small cranks may
+  // fall a rounding error short of it, which must not cost the operator a count.
+  constexpr double kRoundingSlack = 1e-9;
+  return static_cast<int64_t>(std::floor(positionMm * resolution_ / hubMm_ + kRoundingSlack));
 }
 
 void SimulatedMeasuringTable::StepEncoderTo(int64_t edge) {

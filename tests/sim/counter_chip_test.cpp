@@ -157,6 +157,10 @@ TEST(SimulatedTable, StageTravelReachesTheChipThroughTheEncoder) {
   table.CrankSpindle(1);  // 5 mm, 1000 counts
   EXPECT_EQ(box.Chip().Counter(), 0x7F0000u - 1100);
   EXPECT_DOUBLE_EQ(table.StagePosition(), 6.0);
+  // Small cranks add up to whole counts, without a count lost to rounding on the way.
+  table.SetMechanics(100, 1);
+  for (int step = 0; step < 7; ++step) table.CrankSpindle(0.01);
+  EXPECT_EQ(box.Chip().Counter(), 0x7F0000u - 1107);
 }
 
 TEST(SimulatedTable, PortElectronicsAndTriggerBit) {

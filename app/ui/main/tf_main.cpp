@@ -110,6 +110,9 @@ QToolButton* PanelButton(const QPixmap& face, const QString& hint, bool checkabl
   b->setCheckable(checkable);
   b->setAutoRaise(true);
   b->setFixedSize(kPanelButtonSize, kPanelButtonSize);
+  // Speed buttons never take the keyboard focus: a key meant for the measuring (space, Enter)
+  // must not flip the direction or the keyboard control.
+  b->setFocusPolicy(Qt::NoFocus);
   return b;
 }
 
@@ -333,6 +336,7 @@ void TF_Main::CreateStatusPanel() {
     c.power->setText(QStringLiteral("Off"));
     c.power->setToolTip(QStringLiteral("Motor power channel %1 on/off").arg(c.channel + 1));
     c.power->setFixedSize(36, kMotorLcdHeight);
+    c.power->setFocusPolicy(Qt::NoFocus);
     c.speed = MakeLcd(3, QStringLiteral("Click to change speed"), QSize(50, kMotorLcdHeight));
     inner->addWidget(c.power);
     inner->addWidget(c.speed);

@@ -61,6 +61,15 @@ bool TF_Main::OpenProjectFile(const QString& fileName, bool addToRecent) {
   if (ok) {
     if (addToRecent) HL_.Add(fileName);
     ctx_.Projects.AddOpenedProject(std::move(project));
+    // The opened project's first series is current: the triggers measure in its kind.
+    if (const TMeasurementObject* series = ctx_.Projects.CurrentSeries)
+      ctx_.Measuring.DensityMode = series->Density;
+    // The ring widths are loaded; damaged pictures were left empty rather than fail the load.
+    if (result.UnreadablePictures > 0)
+      ctx_.Prompts.ShowMessage(
+          QStringLiteral("%1 picture(s) in %2 could not be read and were left empty.")
+              .arg(result.UnreadablePictures)
+              .arg(QDir::toNativeSeparators(fileName)));
   } else {
     // The project read so far is discarded, and with it whatever was current.
     ctx_.Projects.CurrentProject = nullptr;

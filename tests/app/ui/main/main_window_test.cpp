@@ -149,6 +149,34 @@ TEST_F(MainWindowTest, CommandLineProjectOpensAndJoinsTheRecentList) {
   EXPECT_EQ(main_->HL().Files(), QStringList{commandLine_});
 }
 
+// The first series of an opened project is current and sets the kind of the next triggers; a
+// picture that cannot be read is left empty and reported, while the widths load.
+TEST_F(MainWindowTest, OpenedProjectSetsTheSeriesKindAndReportsDamagedPictures) {
+  TProject project;
+  auto& series = project.AddSeries(std::make_unique<TMeasurementObject>(&project));
+  series.Density = true;
+  series.AddMeasurement(std::make_unique<TMeasurement>(90)).EW = 12;
+  commandLine_ = DataFile(QStringLiteral("density.xylm"));
+  NoProgress quiet;
+  ASSERT_TRUE(WriteProjectFile(project, commandLine_, {}, quiet).Ok);
+  QFile file(commandLine_);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray text = file.readAll();
+  file.close();
+  text.replace("</SERIES>", "<Image><![CDATA[@@@@]]></Image></SERIES>");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+  file.close();
+
+  Start();
+  ASSERT_NE(projects_.CurrentSeries, nullptr);
+  EXPECT_TRUE(ctx_->Measuring.DensityMode);
+  EXPECT_EQ(projects_.CurrentSeries->Measurements.front()->EW, 12.0L);
+  EXPECT_TRUE(prompts_.Errors.empty());
+  ASSERT_EQ(prompts_.Messages.size(), 1u);
+  EXPECT_TRUE(prompts_.Messages.front().startsWith(QStringLiteral("1 picture(s) in ")));
+}
+
 TEST_F(MainWindowTest, UnreadableCommandLineProjectLeavesNothingCurrent) {
   commandLine_ = DataFile(QStringLiteral("broken.xylm"));
   QFile f(commandLine_);
@@ -443,6 +471,15 @@ TEST_F(MainWindowTest, CtrlIsSwallowedAndF9Grabs) {
     EXPECT_EQ(counter.presses, c.reaching) << c.key;
   }
   EXPECT_EQ(edit->text(), QStringLiteral("a"));
+}
+
+// A space or Enter meant for measuring never flips a direction or the keyboard control.
+TEST_F(MainWindowTest, PanelButtonsNeverTakeTheKeyboardFocus) {
+  Start();
+  const auto buttons = main_->P_Top->findChildren<QToolButton*>();
+  ASSERT_GE(buttons.size(), 8);
+  for (const QToolButton* b : buttons)
+    EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
 }
 
 TEST_F(MainWindowTest, MotorPanelFollowsTheController) {
