@@ -63,25 +63,57 @@ struct Packed422Reader {
   }
 };
 
-// IYU1 (6-byte groups of 4 pixels) and IYU2 (3-byte pixels) are gathered into 16-bit lanes
-// pixel by pixel: neither layout lines up with the register lanes.
-template <class S, Input In>
-struct GatherReader {
+constexpr int Log2(int n) { return n <= 1 ? 0 : 1 + Log2(n / 2); }
+
+// Three interleaved channels (c0 c1 c2 c0 c1 c2 ...) of bytes or 16-bit words in three registers,
+// split into one register per channel: log2(elements per register) rounds, each interleaving the
+// lower halves of the registers with the upper halves of their neighbours moved down. With
+// kShiftBytes a quarter of the register, the data fill only the lower halves (half the elements).
+template <class S, bool kWords, int kShiftBytes>
+void Deinterleave3(typename S::V& x0, typename S::V& x1, typename S::V& x2) {
+  constexpr int kElements = 2 * kShiftBytes / (kWords ? 2 : 1);
+  for (int round = 0; round < Log2(kElements); ++round) {
+    const auto unpack = [](typename S::V a, typename S::V b) { return kWords ? S::UnpackLo16(a, b) : S::UnpackLo8(a, b); };
+    const typename S::V t0 = unpack(x0, S::template ShrBytes<kShiftBytes>(x1));
+    const typename S::V t1 = unpack(S::template ShrBytes<kShiftBytes>(x0), x2);
+    const typename S::V t2 = unpack(x1, S::template ShrBytes<kShiftBytes>(x2));
+    x0 = t0, x1 = t1, x2 = t2;
+  }
+}
+
+// IYU2: U, Y, V bytes per pixel; a step's 3 registers hold three interleaved byte channels.
+template <class S>
+struct Iyu2Reader {
   static constexpr PixelKind kKind = PixelKind::Yuv;
-  static constexpr bool kChromaPerPair = In == Input::Iyu1;
-  static constexpr std::size_t kSrcBytes = std::size_t{S::kBytes} * InputBitsPerPixel(In) / 8;
+  static constexpr bool kChromaPerPair = false;
+  static constexpr std::size_t kSrcBytes = 3 * S::kBytes;
   static void Read(const std::uint8_t* s, YuvStep<S>& step) {
-    constexpr int kHalf = S::kBytes / 2;
-    std::int16_t y[S::kBytes], u[S::kBytes], v[S::kBytes];
-    for (int i = 0; i < S::kBytes; ++i) {
-      const YuvPixel p = ScalarReader<In, FixedFlavour>::Read(s, static_cast<std::size_t>(i));
-      y[i] = static_cast<std::int16_t>(p.y);
-      const int c = kChromaPerPair ? i / 2 : i;
-      u[c] = static_cast<std::int16_t>(p.u), v[c] = static_cast<std::int16_t>(p.v);
-    }
-    step.y[0] = S::FromLanes(y), step.y[1] = S::FromLanes(y + kHalf);
-    step.u[0] = S::FromLanes(u), step.v[0] = S::FromLanes(v);
-    if constexpr (!kChromaPerPair) step.u[1] = S::FromLanes(u + kHalf), step.v[1] = S::FromLanes(v + kHalf);
+    typename S::V u = S::Load(s), y = S::Load(s + S::kBytes), v = S::Load(s + 2 * S::kBytes);
+    Deinterleave3<S, false, S::kBytes / 2>(u, y, v);
+    const typename S::V zero = S::Zero();
+    step.y[0] = S::UnpackLo8(y, zero), step.y[1] = S::UnpackHi8(y, zero);
+    step.u[0] = S::UnpackLo8(u, zero), step.u[1] = S::UnpackHi8(u, zero);
+    step.v[0] = S::UnpackLo8(v, zero), step.v[1] = S::UnpackHi8(v, zero);
+  }
+};
+
+// IYU1: U Y0 Y1 V Y2 Y3 per group of 4 pixels, taken as three channels of 16-bit words
+// (U Y0), (Y1 V), (Y2 Y3); a step of S::kBytes pixels is 1.5 registers, read as three halves.
+template <class S>
+struct Iyu1Reader {
+  static constexpr PixelKind kKind = PixelKind::Yuv;
+  static constexpr bool kChromaPerPair = true;
+  static constexpr std::size_t kSrcBytes = 3 * S::kBytes / 2;
+  static void Read(const std::uint8_t* s, YuvStep<S>& step) {
+    using V = typename S::V;
+    V uy = S::LoadHalf(s), yv = S::LoadHalf(s + S::kBytes / 2), yy = S::LoadHalf(s + S::kBytes);
+    Deinterleave3<S, true, S::kBytes / 4>(uy, yv, yy);
+    const V low = S::Set16(0x00FF);
+    const V y01 = S::UnpackLo16(S::template Srl16<8>(uy), S::And(yv, low));
+    const V y23 = S::UnpackLo16(S::And(yy, low), S::template Srl16<8>(yy));
+    step.y[0] = S::UnpackLo32(y01, y23), step.y[1] = S::UnpackHi32(y01, y23);
+    const V u = S::And(uy, low), v = S::template Srl16<8>(yv);
+    step.u[0] = S::UnpackLo16(u, u), step.v[0] = S::UnpackLo16(v, v);
   }
 };
 
@@ -155,8 +187,8 @@ struct Rgb32GreyReader {
 template <class S, Input In> struct ReaderFor;
 template <class S> struct ReaderFor<S, Input::Uyvy> { using T = Packed422Reader<S, true>; };
 template <class S> struct ReaderFor<S, Input::Yuy2> { using T = Packed422Reader<S, false>; };
-template <class S> struct ReaderFor<S, Input::Iyu1> { using T = GatherReader<S, Input::Iyu1>; };
-template <class S> struct ReaderFor<S, Input::Iyu2> { using T = GatherReader<S, Input::Iyu2>; };
+template <class S> struct ReaderFor<S, Input::Iyu1> { using T = Iyu1Reader<S>; };
+template <class S> struct ReaderFor<S, Input::Iyu2> { using T = Iyu2Reader<S>; };
 template <class S> struct ReaderFor<S, Input::Y800> { using T = Y800Reader<S>; };
 template <class S> struct ReaderFor<S, Input::Ygb1> { using T = Ygb1Reader<S>; };
 template <class S> struct ReaderFor<S, Input::Rgb32> { using T = Rgb32GreyReader<S>; };

@@ -18,12 +18,17 @@ struct Mmx {
     std::memcpy(&v, p, sizeof v);
     return v;
   }
-  static V FromLanes(const std::int16_t* a) { return _mm_setr_pi16(a[0], a[1], a[2], a[3]); }
   // The low n bytes from memory, the rest zero (n < 8): chroma of a block.
   static V LoadLow(const void* p, int n) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, p, static_cast<std::size_t>(n));
     return _mm_cvtsi64_m64(static_cast<long long>(bits));
+  }
+  // The low half (4 bytes) from memory, the rest zero.
+  static V LoadHalf(const void* p) {
+    std::int32_t bits;
+    std::memcpy(&bits, p, sizeof bits);
+    return _mm_cvtsi32_si64(bits);
   }
   static void StorePlain(void* p, V v) { std::memcpy(p, &v, sizeof v); }
   static void StoreStream(void* p, V v) { _mm_stream_pi(static_cast<__m64*>(p), v); }
@@ -48,6 +53,8 @@ struct Mmx {
   static V UnpackHi8(V a, V b) { return _mm_unpackhi_pi8(a, b); }
   static V UnpackLo16(V a, V b) { return _mm_unpacklo_pi16(a, b); }
   static V UnpackHi16(V a, V b) { return _mm_unpackhi_pi16(a, b); }
+  static V UnpackLo32(V a, V b) { return _mm_unpacklo_pi32(a, b); }
+  static V UnpackHi32(V a, V b) { return _mm_unpackhi_pi32(a, b); }
   // Whole-register shifts by bytes.
   template <int N> static V ShlBytes(V a) { return _mm_slli_si64(a, 8 * N); }
   template <int N> static V ShrBytes(V a) { return _mm_srli_si64(a, 8 * N); }

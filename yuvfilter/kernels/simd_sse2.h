@@ -12,13 +12,14 @@ struct Sse2 {
   static constexpr int kBytes = 16;
 
   static V Load(const void* p) { return _mm_loadu_si128(static_cast<const V*>(p)); }
-  // Lanes built in registers: loading them from freshly stored 2-byte values would stall.
   static V FromLanes(const std::int16_t* a) { return _mm_setr_epi16(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]); }
   static V LoadLow(const void* p, int n) {
     alignas(16) std::uint8_t bytes[16] = {};
     std::memcpy(bytes, p, static_cast<std::size_t>(n));
     return _mm_load_si128(reinterpret_cast<const V*>(bytes));
   }
+  // The low half (8 bytes) from memory, the rest zero.
+  static V LoadHalf(const void* p) { return _mm_loadl_epi64(static_cast<const V*>(p)); }
   static void StorePlain(void* p, V v) { _mm_storeu_si128(static_cast<V*>(p), v); }
   // These two need a 16-byte aligned address.
   static void StoreAligned(void* p, V v) { _mm_store_si128(static_cast<V*>(p), v); }
@@ -44,6 +45,8 @@ struct Sse2 {
   static V UnpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
   static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
   static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
+  static V UnpackLo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
+  static V UnpackHi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
   template <int N> static V ShlBytes(V a) { return _mm_slli_si128(a, N); }
   template <int N> static V ShrBytes(V a) { return _mm_srli_si128(a, N); }
 
