@@ -38,8 +38,8 @@ TEST(Converter, EquivalentSubtypesMapOntoTheTables) {
   EXPECT_EQ(CanonicalSubtype(MEDIASUBTYPE_RGB32), MEDIASUBTYPE_RGB32);
 }
 
-// The two tables of Part 8.1, cell by cell (0 where the level has no routine), in their order.
-TEST(Converter, TablesAreThePartsTables) {
+// Both conversion tables, cell by cell (0 where the level has no routine), in their order.
+TEST(Converter, TablesHoldEveryRoutineWithItsWidthMultiple) {
   struct Row {
     Input in;
     Output out;
@@ -47,10 +47,8 @@ TEST(Converter, TablesAreThePartsTables) {
   };
   using I = Input;
   using O = Output;
-  // The Part lists 1 for the level-0 Y800 output of UYVY, YUY2 and IYU1. A width that splits a
-  // pixel pair or an IYU1 group leaves the last pixels of a line without their V sample, so the
-  // table asks for whole pairs and groups (Part 8.2 leaves uncovered widths to the implementer,
-  // raising the table's multiples included).
+  // The level-0 Y800 output of UYVY, YUY2 and IYU1 asks for whole pixel pairs and IYU1 groups:
+  // a width that splits one leaves the last pixels of a line without their V sample.
   const Row prism_yuv[] = {
       {I::Uyvy, O::Rgb32, {0, 8, 16, 16}}, {I::Uyvy, O::Rgb24, {0, 8, 8, 16}},  {I::Uyvy, O::Rgb565, {0, 8, 8, 0}},
       {I::Uyvy, O::Rgb555, {0, 8, 8, 0}},  {I::Uyvy, O::Rgb8, {0, 4, 4, 32}},   {I::Uyvy, O::Y800, {2, 8, 16, 32}},

@@ -12,10 +12,9 @@ struct Row {
   std::uint32_t multiple[kLevelCount];
 };
 
-// The Part's tables, cell by cell, with one change: the Part lists 1 for the plain Y800 routines
-// of UYVY, YUY2 and IYU1, but a width that splits a pixel pair (UYVY, YUY2) or an IYU1 group of
-// four leaves the last pixels of a line without a V sample of their own, so these routines ask for
-// whole pairs and groups (Part 8.2 leaves widths the routines cannot cover to the implementer).
+// The plain Y800 routines of UYVY, YUY2 and IYU1 ask for whole pixel pairs (UYVY, YUY2) and
+// IYU1 groups of four: a width that splits one leaves the last pixels of a line without a V
+// sample of their own, and the grey of those routines is computed through the colour.
 // Every other accepted width is converted completely: the SIMD routines finish a remainder
 // shorter than their step with the plain fixed-point code (simd_compose.h).
 constexpr Row kPrismYuvRows[] = {
