@@ -481,6 +481,8 @@ void TF_Main::SB_PanicClick() {
   if (MotorPresent()) motorLink_->ResetSpeedGenerator();
 }
 
+bool TF_Main::SystemKeyHookActive() const { return keyHook_ && keyHook_->SystemHookActive(); }
+
 void TF_Main::KeyHookCallBack(std::uint32_t keyData) {
   emit KeyHookEvent(keyData);
   TriggerKey(keyData);

@@ -106,6 +106,8 @@ class TF_Main : public QMainWindow {
   void SetController();
   // Key data from the key hook: scan code in bits 16-23, bit 31 for a release.
   void KeyHookCallBack(std::uint32_t keyData);
+  // True when the key-hook library hooks the X server; false: the program's own key events.
+  bool SystemKeyHookActive() const;
   // One poll of the encoder (its OnInData).
   void QuadrelInData(TXUSBQuadrel* Sender, std::int32_t value, bool triggered, bool valid);
   void LCD_ValueDblClick();

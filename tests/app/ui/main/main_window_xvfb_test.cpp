@@ -41,11 +41,13 @@ TEST_F(MainWindowOnX, XdotoolKeysReachTheKeyHandlerThroughTheHookLibrary) {
   const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
   if (xdotool.isEmpty()) GTEST_SKIP() << "xdotool is not installed";
   InstallHookLibrary(HookLibrary::Real);
-  Create();
+  // The memory the library reads; the tests that use it never run side by side (RESOURCE_LOCK).
+  Create(QString::fromLatin1(kKeyHookSharedMemoryName));
   std::vector<std::uint32_t> keys;
   QObject::connect(main_, &TF_Main::KeyHookEvent, [&](std::uint32_t k) { keys.push_back(k); });
   main_->show();  // the first showing loads the library and hands it the window's X id
   ASSERT_FALSE(main_->StartUpFailed()) << prompts_.Errors.front().toStdString();
+  ASSERT_TRUE(main_->SystemKeyHookActive()) << "keys would only come through the window";
   ASSERT_TRUE(RunEventsUntil([&] { return main_->windowHandle()->isExposed(); }));
 
   ASSERT_EQ(QProcess::execute(xdotool, {"key", "Left", "Up", "Prior", "keydown", "Next"}), 0);
