@@ -10,6 +10,12 @@ SimulatedStation::SimulatedStation(int encoderResolution, int spindleHubMm, uint
   box_.PlugIn();
 }
 
+void SimulatedStation::PlugInLegacyBox() {
+  if (legacyBox_) return;
+  legacyBox_ = std::make_unique<SimulatedLegacyQuadrelBox>(table_);
+  legacyBox_->PlugIn();
+}
+
 void SimulatedStation::RenderSample(int width, int height, uint8_t* rgb,
                                     std::ptrdiff_t stride) const {
   const double centre = table_.StagePosition();

@@ -8,6 +8,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QString& arg = arguments[i];
     if (arg == QLatin1String("--simulate")) {
       result.simulate = true;
+    } else if (arg == QLatin1String("--simulate-legacy")) {
+      result.simulate = true;
+      result.legacyBox = true;
     } else if (result.projectFile.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
       result.projectFile = QFileInfo(arg).absoluteFilePath();
     }

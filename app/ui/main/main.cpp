@@ -78,7 +78,8 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
                  commandLine.simulate};
   // The encoder component of the main window's form, behind it the real device layers or the
   // simulated table (built with the stored mechanics, so it matches the conversion).
-  TEncoderSetup encoder(ctx.Simulate, ctx.ProgramDir, StoredSettings(store));
+  TEncoderSetup encoder(ctx.Simulate, ctx.ProgramDir, StoredSettings(store),
+                        commandLine.legacyBox);
   TMeasuringCycle cycle(projects, ctx.Measuring, settings, encoder.Quadrel(), encoder.Tones(),
                         prompts);
 

@@ -27,12 +27,14 @@ class TonesHeardAtTable final : public TToneGenerator {
 
 }  // namespace
 
-TEncoderSetup::TEncoderSetup(bool simulate, const QString& programDir, const TSettings& settings)
+TEncoderSetup::TEncoderSetup(bool simulate, const QString& programDir, const TSettings& settings,
+                             bool legacyBox)
     : tones_(CreateAlsaToneGenerator()) {
   TQuadrelEnvironment environment;
   if (simulate) {
     station_ = std::make_unique<SimulatedStation>(settings.Quadrel_EncoderResolution,
                                                   settings.Quadrel_SpindleHub);
+    if (legacyBox) station_->PlugInLegacyBox();
     environment = {SimulatedStation::IoLibraryFolder(programDir.toStdString()),
                    &station_->LegacyDriver()};
     tones_ = std::make_unique<TonesHeardAtTable>(std::move(tones_), station_->Tones());

@@ -16,8 +16,10 @@ struct TSettings;
 class TEncoderSetup {
  public:
   // The simulated table takes its mechanics (encoder resolution, spindle hub) from `settings`;
-  // main hands in StoredSettings, so the table matches what the program converts with.
-  TEncoderSetup(bool simulate, const QString& programDir, const TSettings& settings);
+  // main hands in StoredSettings, so the table matches what the program converts with. With
+  // `legacyBox` the simulated table carries a legacy box beside the version-3 one.
+  TEncoderSetup(bool simulate, const QString& programDir, const TSettings& settings,
+                bool legacyBox = false);
   ~TEncoderSetup();
 
   TXUSBQuadrel& Quadrel() { return *quadrel_; }

@@ -5,6 +5,7 @@
 // operator's ear for the program's tones.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "sim/heard_tones.h"
@@ -18,6 +19,10 @@ class SimulatedStation {
 
   SimulatedStation(int encoderResolution, int spindleHubMm, uint32_t sampleSeed = 2026,
                    int ringCount = 80);
+
+  // Plugs a legacy box onto the same table as well; the program then finds it first, as it
+  // would on a bench with both generations attached.
+  void PlugInLegacyBox();
 
   SimulatedMeasuringTable& Table() { return table_; }
   SimulatedQuadrelV3Box& Box() { return box_; }
@@ -34,5 +39,6 @@ class SimulatedStation {
   SimulatedMeasuringTable table_;
   SimulatedQuadrelV3Box box_;
   SimulatedLegacyUsbDriver legacyDriver_;
+  std::unique_ptr<SimulatedLegacyQuadrelBox> legacyBox_;
   HeardTones tones_;
 };

@@ -108,18 +108,21 @@ TEST(CommandLine, FirstPlainArgumentIsTheProjectSimulateAnywhere) {
     QStringList args;
     QString project;
     bool simulate;
+    bool legacyBox = false;
   } cases[] = {
       {{"xylomet"}, "", false},
       {{"xylomet", "--simulate"}, "", true},
       {{"xylomet", "/d/a.xylm"}, "/d/a.xylm", false},
       {{"xylomet", "--simulate", "/d/a.xylm", "/d/b.xylm"}, "/d/a.xylm", true},
       {{"xylomet", "/d/a.xylm", "--simulate"}, "/d/a.xylm", true},
+      {{"xylomet", "--simulate-legacy", "/d/a.xylm"}, "/d/a.xylm", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
     const CommandLine parsed = ParseCommandLine(c.args);
     EXPECT_EQ(parsed.projectFile, c.project);
     EXPECT_EQ(parsed.simulate, c.simulate);
+    EXPECT_EQ(parsed.legacyBox, c.legacyBox);
   }
 }
 

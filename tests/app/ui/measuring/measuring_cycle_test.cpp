@@ -285,4 +285,24 @@ TEST(EncoderSetup, SimulationModeRunsOnTheSimulatedTableWhoseOperatorHearsTheTon
   EXPECT_EQ(encoder.Station()->Tones().Last().durationMs, 2);
 }
 
+// With both generations on the simulated bench, the legacy box is the one measured with, its
+// counter driven by the same table.
+TEST(EncoderSetup, SimulatedLegacyBoxIsFoundFirstAndCounts) {
+  EnsureApplication();
+  QDir programDir(QStringLiteral(XYLOMET_SIM_IO_DIR));
+  programDir.cdUp();
+  TEncoderSetup encoder(true, programDir.path(), TSettings{}, true);
+  ASSERT_NE(encoder.Station(), nullptr);
+  EXPECT_EQ(encoder.Quadrel().QuadrelType(), 2);
+  EXPECT_TRUE(encoder.Quadrel().Active());
+  int deliveries = 0;
+  encoder.Quadrel().SetOnInData([&](TXUSBQuadrel*, int32_t, bool, bool) { ++deliveries; });
+  encoder.Quadrel().Initialize(3);  // x4, as the start-up sets it
+  // The cycle that initialises delivers nothing; two deliveries later it is surely done.
+  ASSERT_TRUE(PumpUntil([&] { return deliveries >= 2; }));
+  encoder.Station()->Table().CrankSpindle(1);  // 100 counts in x4 at the default mechanics
+  EXPECT_TRUE(PumpUntil([&] { return std::abs(encoder.Quadrel().Value()) == 100; }))
+      << encoder.Quadrel().Value();
+}
+
 }  // namespace
