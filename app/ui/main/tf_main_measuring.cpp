@@ -9,6 +9,7 @@
 #include "app/devices/xusb_quadrel.h"
 #include "app/settings/settings.h"
 #include "app/ui/common/user_prompts.h"
+#include "app/ui/common/windows_colour.h"
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/instrument_art.h"
 #include "app/ui/main/startup_error.h"
@@ -22,12 +23,10 @@ namespace {
 
 constexpr int kTriggerKeyRow = 6;  // the "Trigger" row of the key assignment
 
-QColor FromWindowsColour(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
 // A label lit by its background; its text keeps the panel colour.
 void LightLabel(QLabel* label, int bgr) {
   QPalette pal = label->palette();
-  pal.setColor(QPalette::Window, FromWindowsColour(bgr));
+  pal.setColor(QPalette::Window, FromWindowsColor(bgr));
   pal.setColor(QPalette::WindowText, kPanelColour);
   label->setPalette(pal);
   label->setAutoFillBackground(true);
