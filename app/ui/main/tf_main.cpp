@@ -345,7 +345,7 @@ void TF_Main::CreateStatusPanel() {
   row->addWidget(Divider());
 
   SB_AllMotors = PanelButton(PowerPixmap(20), QStringLiteral("Switch motor power on/off"), false);
-  SB_Panic = PanelButton(PanicPixmap(20), QStringLiteral("Reset motor controller"), false);
+  SB_Panic = PanelButton(PanicPixmap(20), QStringLiteral("Panic/Reset"), false);
   SB_Active = PanelButton(KeyboardPixmap(22), QStringLiteral(" Activate/Deactivate keyboard control"), true);
   SB_Panic->setObjectName(QStringLiteral("SB_Panic"));
   SB_Active->setObjectName(QStringLiteral("SB_Active"));

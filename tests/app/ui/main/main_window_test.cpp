@@ -473,6 +473,22 @@ TEST_F(MainWindowTest, CtrlIsSwallowedAndF9Grabs) {
   EXPECT_EQ(edit->text(), QStringLiteral("a"));
 }
 
+TEST_F(MainWindowTest, StatusPanelCarriesItsHints) {
+  Create();
+  const std::pair<const QWidget*, const char*> hints[] = {
+      {main_->LCD_Ring, "Actual ring number"},
+      {main_->LCD_Value, "Double click to preset value"},
+      {main_->SB_Left, "Change direction of measuring"},
+      {main_->SB_Right, "Change direction of measuring"},
+      {main_->I_On, "USBQuadrel connected"},
+      {main_->I_COn, "Digital video camera connected"},
+      {main_->I_MotorOn, "Velmor connected"},
+      {main_->SB_AllMotors, "Switch motor power on/off"},
+      {main_->SB_Panic, "Panic/Reset"},
+  };
+  for (const auto& [widget, hint] : hints) EXPECT_EQ(widget->toolTip(), QString::fromUtf8(hint));
+}
+
 // A space or Enter meant for measuring never flips a direction or the keyboard control.
 TEST_F(MainWindowTest, PanelButtonsNeverTakeTheKeyboardFocus) {
   Start();
