@@ -11,6 +11,9 @@ struct TProjectState {
   std::vector<std::unique_ptr<TProject>> OpenProjects;
   TProject* CurrentProject = nullptr;
   TMeasurementObject* CurrentSeries = nullptr;
+  // True while a project file is read or written. Its progress steps let the user interface
+  // run; no command may then create, open, close or delete projects or series.
+  bool FileInProgress = false;
 
   // Appends a project to OpenProjects and makes it current with no current series.
   TProject& AddProject(std::unique_ptr<TProject> project);

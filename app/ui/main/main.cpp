@@ -12,10 +12,12 @@
 #include "app/data/project_state.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_store.h"
+#include "app/ui/common/guarded.h"
 #include "app/ui/common/qt_user_prompts.h"
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/command_line.h"
 #include "app/ui/main/motor_state.h"
+#include "app/ui/main/termination_request.h"
 #include "app/ui/main/tf_export.h"
 #include "app/ui/main/tf_keypad.h"
 #include "app/ui/main/tf_main.h"
@@ -41,10 +43,12 @@ const QString kTitle = QStringLiteral("CORVANE Data Aquisition Software");
 void WireProjectWindow(TF_Main& main, TF_Quadrel& quadrel, TF_EditProject& editor) {
   quadrel.SetMainActions(main.A_NewSeries, main.A_NewELSeries, main.A_CloseProject);
   quadrel.UpdateDock = [&main] { main.UpdateDock(); };
+  UserPrompts& prompts = main.Context().Prompts;
   QObject::connect(main.A_NewSeries, &QAction::triggered, &quadrel,
-                   [&quadrel] { quadrel.M_NewSeriesClick(quadrel.M_NewSeries); });
-  QObject::connect(main.A_NewELSeries, &QAction::triggered, &quadrel,
-                   [&quadrel] { quadrel.M_NewSeriesClick(quadrel.M_NewELSeries); });
+                   Guarded(prompts, [&quadrel] { quadrel.M_NewSeriesClick(quadrel.M_NewSeries); }));
+  QObject::connect(main.A_NewELSeries, &QAction::triggered, &quadrel, Guarded(prompts, [&quadrel] {
+                     quadrel.M_NewSeriesClick(quadrel.M_NewELSeries);
+                   }));
   TF_Main::ProjectWindowHooks hooks;
   hooks.FillVSTP = [&quadrel] { quadrel.FillVSTP(); };
   hooks.FillVSTM = [&quadrel] { quadrel.FillVSTM(); };
@@ -103,6 +107,10 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   splash.SetFinishedAction([&main] {
     if (main.P_Dock->widget() != nullptr) main.P_Dock->show();
   });
+
+  TTerminationRequest termination;
+  QObject::connect(&termination, &TTerminationRequest::Requested, &main,
+                   Guarded(prompts, [&main] { main.SystemShutDown(); }));
 
   splash.L_Version->setText(QStringLiteral("v 2.30"));
   splash.repaint();

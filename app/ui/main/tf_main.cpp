@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,12 +19,14 @@
 
 #include "app/data/project_state.h"
 #include "app/settings/settings.h"
+#include "app/ui/common/guarded.h"
 #include "app/ui/common/user_prompts.h"
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/instrument_art.h"
 #include "app/ui/main/lcd_display.h"
 #include "app/ui/main/motor_link.h"
 #include "app/ui/main/motor_state.h"
+#include "app/ui/main/status_panel.h"
 #include "app/ui/main/tf_keypad.h"
 #include "app/devices/key_hook_client.h"
 #include "app/video/camline_control.h"
@@ -31,8 +34,7 @@
 
 namespace {
 
-constexpr int kPanelHeight = 60;      // room for a caption over a display of legible size
-constexpr int kLcdHeight = 40;
+constexpr int kLcdHeight = 40;  // legible from the measuring table
 constexpr int kMotorLcdHeight = 26;
 constexpr int kPanelButtonSize = 30;
 
@@ -98,7 +100,7 @@ QFrame* Divider() {
   auto* line = new QFrame;
   line->setFrameShape(QFrame::VLine);
   line->setFrameShadow(QFrame::Sunken);
-  line->setFixedHeight(kPanelHeight - 12);
+  line->setFixedHeight(kLcdHeight + 8);
   return line;
 }
 
@@ -151,7 +153,9 @@ TF_Main::TF_Main(AppContext& context, std::unique_ptr<CameraBackend> camera,
   T_Velmor.setInterval(100);
   connect(&T_Velmor, &QTimer::timeout, this, [this] {
     T_Velmor.stop();
-    if (MotorPresent()) motorLink_->MotionTimer(ctx_.Motors);
+    RunGuarded(ctx_.Prompts, [this] {
+      if (MotorPresent()) motorLink_->MotionTimer(ctx_.Motors);
+    });
     T_Velmor.start();
   });
 
@@ -185,13 +189,8 @@ QAction* TF_Main::MakeAction(QAction*& slot, const char* name, const QString& ca
   slot->setObjectName(QString::fromLatin1(name));
   if (handler == nullptr) return slot;  // handled by the window that shows the action
   connect(slot, &QAction::triggered, this, [this, handler] {
-    // Errors inside a command reach the user in the error box; the program goes on.
-    try {
-      (this->*handler)();
-    } catch (const std::exception& e) {
-      ctx_.Prompts.ShowError(QString::fromStdString(e.what()));
-    }
-    AMUpdate();
+    RunGuarded(ctx_.Prompts, [this, handler] { (this->*handler)(); });
+    RunGuarded(ctx_.Prompts, [this] { AMUpdate(); });
   });
   return slot;
 }
@@ -259,17 +258,10 @@ void TF_Main::CreateMenus() {
 }
 
 void TF_Main::CreateStatusPanel() {
-  P_Top = new QWidget;
-  P_Top->setObjectName(QStringLiteral("P_Top"));
-  P_Top->setFixedHeight(kPanelHeight);
-  // Like a panel that clips its controls: it never forces the window wider than the user makes it.
-  P_Top->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  P_Top->setAutoFillBackground(true);
-  QPalette pal = P_Top->palette();
-  pal.setColor(QPalette::Window, kPanelColour);
-  P_Top->setPalette(pal);
-  auto* row = new QHBoxLayout(P_Top);
-  row->setContentsMargins(8, 2, 8, 4);
+  // The measuring part: displays, direction, early/latewood indicator and connection lights.
+  auto* measuringPart = new QWidget;
+  auto* row = new QHBoxLayout(measuringPart);
+  row->setContentsMargins(0, 2, 0, 2);
   row->setSpacing(6);
 
   LCD_Ring = MakeLcd(4, QStringLiteral("Actual ring number"), QSize(96, kLcdHeight));
@@ -287,7 +279,7 @@ void TF_Main::CreateStatusPanel() {
   connect(SB_Left, &QToolButton::toggled, this, [this](bool down) { if (down) SB_Right->setChecked(false); });
   connect(SB_Right, &QToolButton::toggled, this, [this](bool down) { if (down) SB_Left->setChecked(false); });
   for (QToolButton* direction : {SB_Left, SB_Right}) {
-    connect(direction, &QToolButton::clicked, this, [this] { SB_LeftClick(); });
+    connect(direction, &QToolButton::clicked, this, Guarded(ctx_.Prompts, [this] { SB_LeftClick(); }));
   }
   row->addWidget(SB_Left);
   row->addWidget(SB_Right);
@@ -313,7 +305,11 @@ void TF_Main::CreateStatusPanel() {
   I_Off->show();
   I_COn->hide();
 
-  row->addStretch(1);
+  // The motor part: the three channels and the motor buttons.
+  auto* motorPart = new QWidget;
+  row = new QHBoxLayout(motorPart);
+  row->setContentsMargins(0, 2, 0, 2);
+  row->setSpacing(6);
   const struct {
     QGroupBox*& box;
     QToolButton*& power;
@@ -353,13 +349,14 @@ void TF_Main::CreateStatusPanel() {
   row->addWidget(SB_AllMotors);
   row->addWidget(SB_Panic);
   row->addWidget(SB_Active);
-  connect(SB_Panic, &QToolButton::clicked, this, [this] {
-    try {
-      SB_PanicClick();
-    } catch (const std::exception& e) {
-      ctx_.Prompts.ShowError(QString::fromStdString(e.what()));
-    }
-  });
+  connect(SB_Panic, &QToolButton::clicked, this, Guarded(ctx_.Prompts, [this] { SB_PanicClick(); }));
+
+  P_Top = new TStatusPanel(measuringPart, motorPart);
+  P_Top->setObjectName(QStringLiteral("P_Top"));
+  P_Top->setAutoFillBackground(true);
+  QPalette pal = P_Top->palette();
+  pal.setColor(QPalette::Window, kPanelColour);
+  P_Top->setPalette(pal);
 
   E_Focus = new QLineEdit(P_Top);
   E_Focus->setFixedSize(1, 1);
@@ -416,16 +413,32 @@ void TF_Main::UpdateDock() {
 
 void TF_Main::AMUpdate() {
   const TProject* current = ctx_.Projects.CurrentProject;
+  const bool free = !ProjectsLocked();  // no project command while a file is read or written
   A_GrabImage->setEnabled(IC_->LiveVideoRunning());
   for (QAction* a : {A_SaveProject, A_NewSeries, A_NewELSeries, A_CloseProject}) {
-    a->setEnabled(current != nullptr);
+    a->setEnabled(free && current != nullptr);
+  }
+  A_NewProject->setEnabled(free);
+  A_LoadProject->setEnabled(free);
+  for (QAction* a : M_File->actions()) {
+    if (a->property("category").toString() == QLatin1String("dynamic")) a->setEnabled(free);
   }
   A_Export->setEnabled(current != nullptr && !current->MOS.empty());
+  ShowCaption();
   const bool keypadShown = windows_.Keypad != nullptr && windows_.Keypad->isVisible();
   if (A_Keypad->isChecked() != keypadShown) {
     const QSignalBlocker quiet(A_Keypad);
     A_Keypad->setChecked(keypadShown);
   }
+}
+
+void TF_Main::ShowCaption() {
+  if (!captionSet_) return;
+  QString caption = QStringLiteral("XYLOMET CORVANE Data Aquisition Software v%1")
+                        .arg(QLatin1String(kVersion));
+  if (const TProject* current = ctx_.Projects.CurrentProject)
+    caption += QStringLiteral(" - ") + QFileInfo(current->Filename).fileName();
+  if (windowTitle() != caption) setWindowTitle(caption);
 }
 
 void TF_Main::SetChannelButton(int channel, bool present) {
@@ -484,13 +497,13 @@ void TF_Main::SB_PanicClick() {
 bool TF_Main::SystemKeyHookActive() const { return keyHook_ && keyHook_->SystemHookActive(); }
 
 void TF_Main::KeyHookCallBack(std::uint32_t keyData) {
-  emit KeyHookEvent(keyData);
-  TriggerKey(keyData);
+  RunGuarded(ctx_.Prompts, [&] { emit KeyHookEvent(keyData); });
+  RunGuarded(ctx_.Prompts, [&] { TriggerKey(keyData); });
 }
 
 void TF_Main::T_GetValuesTimer() {
   T_GetValues.stop();
-  try {
+  RunGuarded(ctx_.Prompts, [this] {
     if (++ZoomTimer > 10) ZoomTimer = 0;  // the zoom panel arrives with the live view
     const bool live = IC_->LiveVideoRunning();
     I_COff->setVisible(!live);
@@ -498,12 +511,11 @@ void TF_Main::T_GetValuesTimer() {
     ShowPhase();
     emit StatusTick();
     AMUpdate();
-    QCoreApplication::processEvents();
-  } catch (...) {
-    T_GetValues.start();
-    throw;
-  }
-  T_GetValues.start();
+    // While a project file is read or written, its own progress steps run the events; pumping
+    // here as well would let queued keys and clicks reach the commands in the middle of it.
+    if (!ctx_.Projects.FileInProgress) QCoreApplication::processEvents();
+  });
+  T_GetValues.start();  // also after an error
 }
 
 bool TF_Main::ApplicationEvents1Message(QObject*, QEvent* event) {
@@ -512,11 +524,7 @@ bool TF_Main::ApplicationEvents1Message(QObject*, QEvent* event) {
   if (key->key() == Qt::Key_Control) return true;  // Ctrl reaches no control
   if (key->key() == Qt::Key_F9) {
     // F9 grabs even while the Grab Image action is disabled.
-    try {
-      A_GrabImageExecute();
-    } catch (const std::exception& e) {
-      ctx_.Prompts.ShowError(QString::fromStdString(e.what()));
-    }
+    RunGuarded(ctx_.Prompts, [this] { A_GrabImageExecute(); });
     return true;
   }
   return false;
@@ -525,11 +533,7 @@ bool TF_Main::ApplicationEvents1Message(QObject*, QEvent* event) {
 bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
   if (ApplicationEvents1Message(watched, event)) return true;
   if (watched == LCD_Value && event->type() == QEvent::MouseButtonDblClick) {
-    try {
-      LCD_ValueDblClick();
-    } catch (const std::exception& e) {
-      ctx_.Prompts.ShowError(QString::fromStdString(e.what()));
-    }
+    RunGuarded(ctx_.Prompts, [this] { LCD_ValueDblClick(); });
     return true;
   }
   return QMainWindow::eventFilter(watched, event);

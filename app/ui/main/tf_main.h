@@ -30,6 +30,7 @@ class TF_Keypad;
 class TF_Progress;
 class TF_Setup;
 class TF_Splash;
+class TStatusPanel;
 class TXUSBQuadrel;
 struct TStatusDisplay;
 
@@ -95,6 +96,9 @@ class TF_Main : public QMainWindow {
   void FormShow();
   bool FormCloseQuery();
   void FormClose();
+  // The system ends the program (logout, shutdown): the close sequence's device and settings
+  // steps without the question, so the table is left stopped and the settings kept.
+  void SystemShutDown();
   bool StartUpFailed() const { return startUpFailed_; }
   bool SettingsLoaded() const { return settingsLoaded_; }
 
@@ -160,7 +164,7 @@ class TF_Main : public QMainWindow {
   QMenu* PM_Video;
 
   // Status panel.
-  QWidget* P_Top;
+  TStatusPanel* P_Top;
   QLCDNumber* LCD_Ring;
   QLCDNumber* LCD_Value;
   QToolButton* SB_Left;
@@ -207,6 +211,9 @@ class TF_Main : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  class FileOperation;
+  // True while a project file is read or written: no project command may run.
+  bool ProjectsLocked() const;
   void CreateActions();
   void CreateMenus();
   void CreateStatusPanel();
@@ -238,6 +245,14 @@ class TF_Main : public QMainWindow {
   bool IsTriggerKey(std::uint32_t keyData) const;
   void TriggerKey(std::uint32_t keyData);
   void SetChannelButton(int channel, bool present);
+  // The program's caption, followed by the current project's file name once there is one.
+  void ShowCaption();
+  // Measuring needs the stored conversion and the counter in x4; without them a trigger is
+  // refused with a message instead of recording a wrong width.
+  bool MeasuringAllowed() const {
+    return settingsLoaded_ && (measuring_.Quadrel == nullptr || encoderInitialised_);
+  }
+  void RefuseMeasuring(bool triggered);
 
   AppContext& ctx_;
   std::unique_ptr<TCamlineControl> IC_;
@@ -254,4 +269,6 @@ class TF_Main : public QMainWindow {
   bool createSeriesChecked_ = true;
   bool cameraFound_ = false;
   bool encoderActive_ = false;
+  bool encoderInitialised_ = false;
+  bool captionSet_ = false;
 };

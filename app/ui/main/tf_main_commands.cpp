@@ -39,7 +39,43 @@ FileDialogRequest ProjectDialog(bool save) {
   return request;
 }
 
+// The message of a failed load: the fixed first line, then the file and the reader's reason.
+QString LoadErrorText(const QString& fileName, const ProjectReadResult& result) {
+  QString text = kLoadError + QStringLiteral("\r\n") + QDir::toNativeSeparators(fileName);
+  if (!result.Detail.isEmpty()) {
+    QString reason = result.Detail;
+    reason[0] = reason[0].toUpper();
+    text += QStringLiteral("\r\n") + reason;
+  }
+  return text;
+}
+
 }  // namespace
+
+// While a project file is read or written, the progress steps let the user interface run: the
+// project commands refuse to start (their actions are disabled, and whatever reaches them
+// anyway finds FileInProgress set) and the live video is not drawn, so the file's steps cost
+// what the file costs.
+class TF_Main::FileOperation {
+ public:
+  explicit FileOperation(TF_Main& main) : main_(main) {
+    main_.ctx_.Projects.FileInProgress = true;
+    main_.P_Video->setUpdatesEnabled(false);
+    main_.AMUpdate();
+  }
+  ~FileOperation() {
+    main_.ctx_.Projects.FileInProgress = false;
+    main_.P_Video->setUpdatesEnabled(true);
+    main_.AMUpdate();
+  }
+  FileOperation(const FileOperation&) = delete;
+  FileOperation& operator=(const FileOperation&) = delete;
+
+ private:
+  TF_Main& main_;
+};
+
+bool TF_Main::ProjectsLocked() const { return ctx_.Projects.FileInProgress; }
 
 void TF_Main::RefillTrees() {
   if (hooks_.FillVSTP) hooks_.FillVSTP();
@@ -56,7 +92,11 @@ bool TF_Main::OpenProjectFile(const QString& fileName, bool addToRecent) {
   ProgressReporter& progress = windows_.Progress
                                    ? static_cast<ProgressReporter&>(*windows_.Progress)
                                    : static_cast<ProgressReporter&>(silent);
-  const ProjectReadResult result = ReadProjectFile(*project, fileName, options, progress);
+  ProjectReadResult result;
+  {
+    const FileOperation reading(*this);
+    result = ReadProjectFile(*project, fileName, options, progress);
+  }
   const bool ok = result.Ok;
   if (ok) {
     if (addToRecent) HL_.Add(fileName);
@@ -74,13 +114,14 @@ bool TF_Main::OpenProjectFile(const QString& fileName, bool addToRecent) {
     // The project read so far is discarded, and with it whatever was current.
     ctx_.Projects.CurrentProject = nullptr;
     ctx_.Projects.CurrentSeries = nullptr;
-    ctx_.Prompts.ShowError(kLoadError);
+    ctx_.Prompts.ShowError(LoadErrorText(fileName, result));
   }
   RefillTrees();
   return ok;
 }
 
 void TF_Main::A_NewProjectExecute() {
+  if (ProjectsLocked()) return;
   auto project = std::make_unique<TProject>();
   project->Filename = QStringLiteral("New Project");
   bool createSeries = createSeriesChecked_;
@@ -96,12 +137,14 @@ void TF_Main::A_NewProjectExecute() {
 }
 
 void TF_Main::A_LoadProjectExecute() {
+  if (ProjectsLocked()) return;
   const auto chosen = ctx_.Prompts.AskOpenFile(ProjectDialog(false));
   if (!chosen) return;
   OpenProjectFile(chosen->fileName, true);
 }
 
 void TF_Main::DynamicMenuExecute(QAction* entry) {
+  if (ProjectsLocked()) return;
   const QString fileName = entry->data().toString();
   if (!QFileInfo::exists(fileName)) return;
   if (QFileInfo(fileName).suffix().toUpper() != QLatin1String("XYLM")) return;
@@ -110,7 +153,7 @@ void TF_Main::DynamicMenuExecute(QAction* entry) {
 
 void TF_Main::A_SaveProjectExecute() {
   TProject* project = ctx_.Projects.CurrentProject;
-  if (project == nullptr) return;
+  if (project == nullptr || ProjectsLocked()) return;
   FileDialogRequest request = ProjectDialog(true);
   request.fileName = project->Filename;
   const auto chosen = ctx_.Prompts.AskSaveFile(request);
@@ -122,7 +165,11 @@ void TF_Main::A_SaveProjectExecute() {
   ProgressReporter& progress = windows_.Progress
                                    ? static_cast<ProgressReporter&>(*windows_.Progress)
                                    : static_cast<ProgressReporter&>(silent);
-  const ProjectWriteResult result = WriteProjectFile(*project, chosen->fileName, options, progress);
+  ProjectWriteResult result;
+  {
+    const FileOperation writing(*this);
+    result = WriteProjectFile(*project, chosen->fileName, options, progress);
+  }
   if (hooks_.RepaintSeriesTree) hooks_.RepaintSeriesTree();
   // Only a file that was really written is offered again as a recent project.
   if (!result.Ok) {
@@ -133,6 +180,7 @@ void TF_Main::A_SaveProjectExecute() {
 }
 
 void TF_Main::A_CloseProjectExecute() {
+  if (ProjectsLocked()) return;
   TProject* project = hooks_.SelectedProject ? hooks_.SelectedProject() : nullptr;
   if (project == nullptr) return;
   if (project->Changed &&

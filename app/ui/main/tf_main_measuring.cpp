@@ -54,7 +54,18 @@ void TF_Main::AttachMeasuring(Measuring measuring) {
 }
 
 void TF_Main::QuadrelInData(TXUSBQuadrel*, std::int32_t value, bool triggered, bool valid) {
-  if (measuring_.Cycle) measuring_.Cycle->QuadrelInData(value, triggered, valid);
+  if (!measuring_.Cycle) return;
+  if (!MeasuringAllowed()) return RefuseMeasuring(triggered && valid);
+  measuring_.Cycle->QuadrelInData(value, triggered, valid);
+}
+
+void TF_Main::RefuseMeasuring(bool triggered) {
+  LCD_Value->display(QString());  // no value without a known conversion
+  if (!triggered) return;
+  ctx_.Prompts.ShowError(QStringLiteral(
+      "Measuring is not possible: the start-up could not load the settings or set up the "
+      "encoder, so widths would be wrong.\r\nCorrect the reported problem and start XYLOMET "
+      "again."));
 }
 
 void TF_Main::ShowMeasuringStatus(const TStatusDisplay& display) {
@@ -107,9 +118,6 @@ bool TF_Main::IsTriggerKey(std::uint32_t keyData) const {
 
 void TF_Main::TriggerKey(std::uint32_t keyData) {
   if (!IsTriggerKey(keyData) || !measuring_.Trigger) return;
-  try {
-    measuring_.Trigger(true);
-  } catch (const std::exception& e) {
-    ctx_.Prompts.ShowError(ErrorText(e));
-  }
+  if (!MeasuringAllowed()) return RefuseMeasuring(true);
+  measuring_.Trigger(true);
 }

@@ -18,18 +18,21 @@
 
 #include "app/settings/settings.h"
 #include "app/settings/settings_store.h"
+#include "app/ui/common/guarded.h"
 #include "app/ui/common/user_prompts.h"
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/desktop_bounds.h"
 #include "app/ui/main/first_start_size.h"
 #include "app/ui/main/motor_state.h"
 #include "app/ui/main/startup_error.h"
+#include "app/ui/main/status_panel.h"
 #include "app/ui/main/tf_keypad.h"
 #include "app/ui/main/tf_main.h"
 #include "app/ui/main/tf_setup.h"
 #include "app/ui/main/tf_splash.h"
 #include "app/devices/key_hook_client.h"
 #include "app/devices/xusb_quadrel.h"
+#include "app/video/camera_error.h"
 #include "app/video/camline_control.h"
 
 namespace {
@@ -63,30 +66,54 @@ void RepaintAndPause(QWidget* window) {
 
 void TF_Main::FormShow() {
   ctx_.StartingUp = true;
-  QString failure;
-  try {
-    StartKeyHook();
-    StartMotors();
-    if (windows_.Splash) windows_.Splash->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    setWindowTitle(QStringLiteral("XYLOMET CORVANE Data Aquisition Software v%1")
-                       .arg(QLatin1String(kVersion)));
+  QStringList failures;
+  const auto run = [&failures](const auto& step) {
+    try {
+      step();
+      return true;
+    } catch (const std::exception& e) {
+      const QString text = ErrorText(e);
+      failures << (text.isEmpty() ? QStringLiteral("Start-up failed") : text);
+      return false;
+    }
+  };
+  bool settingsTried = false;
+  bool encoderTried = false;
+  const auto loadSettings = [&] {
+    settingsTried = true;
     LoadSettings();
     SB_Left->setChecked(ctx_.Settings.Quadrel_Direction);
     SB_Right->setChecked(!ctx_.Settings.Quadrel_Direction);
     ctx_.Measuring.EarlywoodNext = true;
-    StartCamera();
+  };
+  const auto startEncoder = [&] {
+    encoderTried = true;
     StartEncoder();
+  };
+  run([&] {
+    StartKeyHook();
+    StartMotors();
+    if (windows_.Splash) windows_.Splash->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    captionSet_ = true;
+    ShowCaption();
+    loadSettings();
+    StartCamera();
+    startEncoder();
     ShowDeviceLights();
     BuildRecentMenu();
-  } catch (const std::exception& e) {
-    failure = ErrorText(e);
-    if (failure.isEmpty()) failure = QStringLiteral("Start-up failed");
+  });
+  startUpFailed_ = !failures.isEmpty();
+  // A failed step skips the rest, except what measuring needs: the stored conversion and
+  // direction, and the counter in x4. Without them every width would come out wrong while
+  // everything looks normal.
+  if (startUpFailed_) {
+    if (!settingsTried) run(loadSettings);
+    if (!encoderTried) run(startEncoder);
   }
-  startUpFailed_ = !failure.isEmpty();
   FinishStartUp();
   if (startUpFailed_) {
-    ctx_.Prompts.ShowError(failure);
+    ctx_.Prompts.ShowError(failures.join(QStringLiteral("\r\n")));
     return;
   }
   if (!ctx_.CommandLineProject.isEmpty()) OpenProjectFile(ctx_.CommandLineProject, true);
@@ -129,9 +156,9 @@ void TF_Main::FitFirstStart() {
   TSettings& s = ctx_.Settings;
   QWidget* projectWindow = windows_.Quadrel;
   const int dockWidth = std::max(s.PM_Width, ProjectColumnsWidth(projectWindow));
-  const int panelWidth = P_Top->layout()->sizeHint().width();
+  const int panelWidth = P_Top->OneRowWidth();
   const QSize preferred(std::max(panelWidth, dockWidth + kDockSeparator + kFirstStartVideo.width()),
-                        menuBar()->sizeHint().height() + P_Top->height() + kDockSeparator +
+                        menuBar()->sizeHint().height() + P_Top->HeightAt(panelWidth) + kDockSeparator +
                             kFirstStartVideo.height());
   QSize frame = frameGeometry().size() - size();
   if (frame.isEmpty()) frame = kTypicalFrame;  // not yet mapped by the window system
@@ -178,7 +205,12 @@ void TF_Main::StartCamera() {
   setup->GetDevices();
   cameraFound_ = setup->CB_Devices->count() > 0;
   if (!cameraFound_) return;
-  setup->CB_DevicesChange();
+  // A camera that cannot be opened (busy, unplugged since it was listed) leaves the video off;
+  // it is no reason to skip the rest of the start-up.
+  try {
+    setup->CB_DevicesChange();
+  } catch (const ECameraError&) {
+  }
   if (windows_.Splash) {
     windows_.Splash->L_Video->setText(QStringLiteral("Video camera ") +
                                       setup->CB_Devices->currentText());
@@ -190,6 +222,7 @@ void TF_Main::StartEncoder() {
   encoderActive_ = false;
   if (quadrel == nullptr) return;
   quadrel->Initialize(3);  // every run counts in x4, whatever mode was stored
+  encoderInitialised_ = true;
   encoderActive_ = quadrel->Active();
   if (windows_.Splash) windows_.Splash->EncoderName = quadrel->FriendlyName();
 }
@@ -224,12 +257,8 @@ void TF_Main::BuildRecentMenu() {
     entry->setData(file);
     entry->setProperty("category", QStringLiteral("dynamic"));
     connect(entry, &QAction::triggered, this, [this, entry] {
-      try {
-        DynamicMenuExecute(entry);
-      } catch (const std::exception& e) {
-        ctx_.Prompts.ShowError(ErrorText(e));
-      }
-      AMUpdate();
+      RunGuarded(ctx_.Prompts, [this, entry] { DynamicMenuExecute(entry); });
+      RunGuarded(ctx_.Prompts, [this] { AMUpdate(); });
     });
     M_File->addAction(entry);
   }
@@ -261,6 +290,14 @@ bool TF_Main::FormCloseQuery() {
   return true;
 }
 
+void TF_Main::SystemShutDown() {
+  if (closing_) return;
+  closing_ = true;
+  T_GetValues.stop();
+  T_Velmor.stop();
+  FormClose();
+}
+
 void TF_Main::FormClose() {
   for (int ch = 0; ch < 3; ++ch) {
     ctx_.Motors.StopChannel(ch);
@@ -268,18 +305,8 @@ void TF_Main::FormClose() {
   }
   // Settings that were never loaded are not written: a failed start-up leaves the store as it
   // was instead of replacing it with start-up values.
-  if (settingsLoaded_) {
-    try {
-      SaveSettings();
-    } catch (const std::exception& e) {
-      ctx_.Prompts.ShowError(ErrorText(e));
-    }
-  }
-  try {
-    HL_.Save();
-  } catch (const std::exception& e) {
-    ctx_.Prompts.ShowError(ErrorText(e));
-  }
+  if (settingsLoaded_) RunGuarded(ctx_.Prompts, [this] { SaveSettings(); });
+  RunGuarded(ctx_.Prompts, [this] { HL_.Save(); });
   QCoreApplication::exit(0);
 }
 

@@ -1,5 +1,6 @@
 #include "app/ui/main/tf_progress.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -50,8 +51,10 @@ void TF_Progress::Begin(const QString& firstLine, const QString& secondLine) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->geometry().center() - rect().center());
   }
+  running_ = true;
   show();
-  Pump();
+  raise();
+  Pump(true);
 }
 
 void TF_Progress::SetSecondLine(const QString& text) {
@@ -71,10 +74,29 @@ void TF_Progress::Step() {
   Pump();
 }
 
-void TF_Progress::End() { hide(); }
+void TF_Progress::End() {
+  running_ = false;
+  sincePump_.invalidate();
+  hide();
+}
 
 // Repaint without handling input: a click elsewhere must not start another command while a
 // file is half written.
-void TF_Progress::Pump() {
+void TF_Progress::Pump(bool now) {
+  if (!now && sincePump_.isValid() && sincePump_.elapsed() < kPumpIntervalMs) return;
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  sincePump_.start();
+}
+
+// Alt+F4 or the window manager's close would hide the progress of a save that goes on.
+void TF_Progress::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void TF_Progress::reject() {
+  if (!running_) QDialog::reject();
 }

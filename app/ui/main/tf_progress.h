@@ -1,8 +1,10 @@
 #pragma once
 // The progress window in which the project file reader and writer report their steps:
 // a bold first line, a second line and a bar. Its "Cancel" button does nothing, because
-// reading and writing cannot be stopped half-way without losing data.
+// reading and writing cannot be stopped half-way without losing data; for the same reason the
+// window cannot be closed while it shows progress.
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include "app/data/progress_reporter.h"
 
@@ -13,6 +15,10 @@ class QPushButton;
 class TF_Progress : public QDialog, public ProgressReporter {
   Q_OBJECT
  public:
+  // The steps let the user interface run at most this often: a file costs what its bytes cost,
+  // not one round of repainting per ring.
+  static constexpr int kPumpIntervalMs = 50;
+
   explicit TF_Progress(QWidget* parent = nullptr);
 
   void Begin(const QString& firstLine, const QString& secondLine) override;
@@ -27,6 +33,15 @@ class TF_Progress : public QDialog, public ProgressReporter {
   QProgressBar* PB;
   QPushButton* B_Cancel;
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
  private:
-  void Pump();
+  // Processes pending events (no user input) when kPumpIntervalMs have passed since the last
+  // time, or at once with `now`.
+  void Pump(bool now = false);
+
+  QElapsedTimer sincePump_;
+  bool running_ = false;  // between Begin and End
 };

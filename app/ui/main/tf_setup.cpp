@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/settings/settings.h"
+#include "app/ui/common/guarded.h"
 #include "app/ui/main/app_context.h"
 #include "app/video/camline_control.h"
 
@@ -28,7 +29,8 @@ TF_Setup::TF_Setup(AppContext& context, TCamlineControl& camera, QWidget* parent
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   column->addWidget(buttons);
-  connect(CB_Devices, &QComboBox::activated, this, [this] { CB_DevicesChange(); });
+  connect(CB_Devices, &QComboBox::activated, this,
+          Guarded(ctx_.Prompts, [this] { CB_DevicesChange(); }));
 }
 
 void TF_Setup::GetDevices() {

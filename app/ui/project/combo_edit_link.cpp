@@ -5,10 +5,24 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTimer>
 
+#include "path_elide.h"
 #include "series_tree_model.h"
 #include "species_codes.h"
+#include "tree_roles.h"
+
+void TComboEditLink::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  const int folder = index.data(ElidablePrefixRole).toInt();
+  if (folder <= 0) return;
+  const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1;
+  int width = option->rect.width() - 2 * margin;
+  if (option->features & QStyleOptionViewItem::HasDecoration) width -= option->decorationSize.width() + margin;
+  option->text = ElideFolder(option->text, folder, option->fontMetrics, width);
+}
 
 QWidget* TComboEditLink::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                       const QModelIndex& index) const {

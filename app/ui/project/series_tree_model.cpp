@@ -6,7 +6,9 @@
 
 #include "app/data/project_state.h"
 #include "app/data/records.h"
+#include "path_elide.h"
 #include "project_images.h"
+#include "record_changes.h"
 #include "tree_roles.h"
 
 namespace {
@@ -130,6 +132,7 @@ QVariant TSeriesTreeModel::ProjectData(const TProject& project, int column, int 
       if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return project.Changed ? project.Filename + QStringLiteral(" [not saved]")
                                : project.Filename;
+      if (role == ElidablePrefixRole) return FolderLength(project.Filename);
       return {};
     default:
       return {};
@@ -163,17 +166,24 @@ bool TSeriesTreeModel::setData(const QModelIndex& index, const QVariant& value, 
   TMeasurementObject* series = SeriesAt(index);
   if (role != Qt::EditRole || series == nullptr) return false;
   // Renaming is free here: the duplicate test belongs to creating a series only.
+  QString* field = nullptr;
   switch (index.column()) {
     case ColSeries:
-      series->Name = value.toString();
+      field = &series->Name;
       break;
     case ColSpecies:
-      series->Species = value.toString();
+      field = &series->Species;
       break;
     default:
       return false;
   }
+  const QString text = value.toString();
+  if (*field == text) return true;
+  *field = text;
+  MarkSeriesChanged(state_, series);
   emit dataChanged(index, index);
+  const QModelIndex project = parent(index);  // its " [not saved]" mark
+  emit dataChanged(project, project.siblingAtColumn(ColCount - 1));
   return true;
 }
 

@@ -16,8 +16,10 @@
 
 #include "app/data/project_state.h"
 #include "app/data/records.h"
+#include "app/ui/common/guarded.h"
 #include "app/ui/common/user_prompts.h"
 #include "picture_files.h"
+#include "record_changes.h"
 
 namespace {
 
@@ -85,12 +87,16 @@ TF_DisplayImage::TF_DisplayImage(const TProjectState& state, UserPrompts& prompt
   layout->addWidget(SB, 1);
   layout->addWidget(SB_Image);
 
-  connect(SB_Save, &QToolButton::clicked, this, [this] { SB_SaveClick(); });
-  connect(SB_Clear, &QToolButton::clicked, this, [this] { SB_ClearClick(); });
-  connect(SB_ClearSeries, &QToolButton::clicked, this, [this] { SB_ClearSeriesClick(); });
-  connect(P, &TPaintBox::Paint, this, [this](QPainter& painter) { PPaint(painter); });
-  connect(P, &TPaintBox::MouseDown, this, [this](QMouseEvent* e) { PMouseDown(e); });
-  connect(P, &TPaintBox::MouseMove, this, [this](QMouseEvent* e) { PMouseMove(e); });
+  connect(SB_Save, &QToolButton::clicked, this, Guarded(prompts_, [this] { SB_SaveClick(); }));
+  connect(SB_Clear, &QToolButton::clicked, this, Guarded(prompts_, [this] { SB_ClearClick(); }));
+  connect(SB_ClearSeries, &QToolButton::clicked, this,
+          Guarded(prompts_, [this] { SB_ClearSeriesClick(); }));
+  connect(P, &TPaintBox::Paint, this,
+          [this](QPainter& painter) { RunGuarded(prompts_, [&] { PPaint(painter); }); });
+  connect(P, &TPaintBox::MouseDown, this,
+          [this](QMouseEvent* e) { RunGuarded(prompts_, [&] { PMouseDown(e); }); });
+  connect(P, &TPaintBox::MouseMove, this,
+          [this](QMouseEvent* e) { RunGuarded(prompts_, [&] { PMouseMove(e); }); });
 
   Panels[0]->setText(QStringLiteral("W:---"));
   Panels[1]->setText(QStringLiteral("H:---"));
@@ -220,6 +226,7 @@ void TF_DisplayImage::SB_ClearClick() {
   if (MO == nullptr) return;
   if (!prompts_.AskYesNo(QStringLiteral("Clear this image?"))) return;
   MO->Img = TJpegPicture(kClearedPictureQuality);
+  RecordsChanged(MO->MO);
   ImageChange(TheMO, MO);
 }
 
@@ -227,11 +234,20 @@ void TF_DisplayImage::SB_ClearSeriesClick() {
   DropStaleReferences();
   if (TheMO == nullptr) return;
   if (!prompts_.AskYesNo(QStringLiteral("Clear image series?"))) return;
-  for (const auto& measurement : TheMO->Measurements)
+  bool cleared = false;
+  for (const auto& measurement : TheMO->Measurements) {
+    cleared = cleared || !measurement->Img.Empty();
     measurement->Img = TJpegPicture(kClearedPictureQuality);
+  }
+  if (cleared) RecordsChanged(TheMO);
   if (selectionRefresh_) {
     selectionRefresh_();
   }
   DropStaleReferences();
   if (MO != nullptr && MO->Img.Empty()) ImageChange(TheMO, nullptr);
+}
+
+void TF_DisplayImage::RecordsChanged(const TMeasurementObject* series) {
+  MarkSeriesChanged(state_, series);
+  if (recordsChanged_) recordsChanged_();
 }

@@ -53,6 +53,8 @@ class TF_DisplayImage : public QWidget {
   void DropStaleReferences();
   // Run by "Clear all images" to show the selection again (the project window's selection).
   void SetSelectionRefresh(std::function<void()> refresh) { selectionRefresh_ = std::move(refresh); }
+  // Called after the browser changed a project's records (cleared pictures).
+  void SetRecordsChanged(std::function<void()> changed) { recordsChanged_ = std::move(changed); }
 
   int Zoom() const { return zoom; }
   TMeasurement* ShownMeasurement() const { return MO; }
@@ -77,6 +79,8 @@ class TF_DisplayImage : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // Marks the series' project changed and tells the project window.
+  void RecordsChanged(const TMeasurementObject* series);
   void PPaint(QPainter& painter);
   void PMouseDown(QMouseEvent* event);
   void PMouseMove(QMouseEvent* event);
@@ -87,6 +91,7 @@ class TF_DisplayImage : public QWidget {
   const TProjectState& state_;
   UserPrompts& prompts_;
   std::function<void()> selectionRefresh_;
+  std::function<void()> recordsChanged_;
   int mx = 0;
   int my = 0;
   int zoom = kUnitZoom;

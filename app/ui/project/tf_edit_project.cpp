@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/records.h"
+#include "app/ui/common/guarded.h"
 #include "app/ui/common/user_prompts.h"
 #include "picture_files.h"
 #include "picture_view.h"
@@ -110,13 +111,16 @@ TF_EditProject::TF_EditProject(UserPrompts& prompts, QWidget* parent)
   layout->addWidget(bottomPanel_);
   layout->setContentsMargins(6, 6, 6, 0);
 
-  connect(SB_LoadImg, &QToolButton::clicked, this, [this] { SB_LoadImgClick(); });
-  connect(SB_SaveImg, &QToolButton::clicked, this, [this] { SB_SaveImgClick(); });
-  connect(SB_clearImage, &QToolButton::clicked, this, [this] { SB_clearImageClick(); });
-  connect(BB_Ok, &QPushButton::clicked, this, [this] { BB_OkClick(); });
+  connect(SB_LoadImg, &QToolButton::clicked, this, Guarded(prompts_, [this] { SB_LoadImgClick(); }));
+  connect(SB_SaveImg, &QToolButton::clicked, this, Guarded(prompts_, [this] { SB_SaveImgClick(); }));
+  connect(SB_clearImage, &QToolButton::clicked, this,
+          Guarded(prompts_, [this] { SB_clearImageClick(); }));
+  connect(BB_Ok, &QPushButton::clicked, this, Guarded(prompts_, [this] { BB_OkClick(); }));
   connect(BB_Cancel, &QPushButton::clicked, this, &QDialog::reject);  // Escape also rejects
-  connect(IMG, &TPictureView::MouseDown, this, [this](QMouseEvent* e) { IMGMouseDown(e); });
-  connect(IMG, &TPictureView::MouseMove, this, [this](QMouseEvent* e) { IMGMouseMove(e); });
+  connect(IMG, &TPictureView::MouseDown, this,
+          [this](QMouseEvent* e) { RunGuarded(prompts_, [&] { IMGMouseDown(e); }); });
+  connect(IMG, &TPictureView::MouseMove, this,
+          [this](QMouseEvent* e) { RunGuarded(prompts_, [&] { IMGMouseMove(e); }); });
 }
 
 bool TF_EditProject::EditNewProject(TProject& project, bool& createSeries) {

@@ -16,10 +16,12 @@
 
 #include "app/data/project_state.h"
 #include "app/data/records.h"
+#include "app/ui/common/guarded.h"
 #include "app/ui/common/user_prompts.h"
 #include "combo_edit_link.h"
 #include "measurement_list_model.h"
 #include "measurement_view.h"
+#include "record_changes.h"
 #include "series_tree_model.h"
 #include "tf_display_image.h"
 #include "tf_edit_project.h"
@@ -60,6 +62,7 @@ TF_Quadrel::TF_Quadrel(TProjectState& state, TMeasuringFlags measuring, UserProm
   BuildTrees();
   BuildMenus();
   browser_.SetSelectionRefresh([this] { VSTMChange(); });
+  browser_.SetRecordsChanged([this] { RepaintSeriesTree(); });
 }
 
 void TF_Quadrel::BuildTrees() {
@@ -75,8 +78,8 @@ void TF_Quadrel::BuildTrees() {
   VSTP->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
   VSTP->setItemDelegate(new TComboEditLink(VSTP));
   VSTP->setUniformRowHeights(true);
-  // A project's label is its full path: cut at the front, its file name and "[not saved]" stay.
-  VSTP->setTextElideMode(Qt::ElideLeft);
+  // A project's label is its full path: its delegate shortens the folder, so the file name and
+  // " [not saved]" stay whole.
   VSTP->setMinimumHeight(kSeriesTreeMinHeight);
   VSTP->setContextMenuPolicy(Qt::CustomContextMenu);
   VSTP->header()->setStretchLastSection(false);
@@ -100,7 +103,7 @@ void TF_Quadrel::BuildTrees() {
   VSTM->setColumnHidden(TMeasurementListModel::ColLatewood, true);
   VSTM->viewport()->installEventFilter(this);
   connect(VSTM->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { VSTMChange(); });
+          Guarded(prompts_, [this] { VSTMChange(); }));
 
   Splitter->addWidget(VSTP);
   Splitter->addWidget(VSTM);
@@ -117,34 +120,35 @@ void TF_Quadrel::BuildMenus() {
   M_NewELSeries = new QAction(QStringLiteral("New Early/Latewood series"), this);
 
   PM_P = new QMenu(this);
-  M_Activate = PM_P->addAction(QStringLiteral("Activate"), this, [this] { M_ActivateClick(); });
+  M_Activate = PM_P->addAction(QStringLiteral("Activate"), this,
+                               Guarded(prompts_, [this] { M_ActivateClick(); }));
   // Fallbacks until the main window hands over its actions.
   PM_NewSeries = PM_P->addAction(QStringLiteral("New series"), this,
-                                 [this] { M_NewSeriesClick(M_NewSeries); });
+                                 Guarded(prompts_, [this] { M_NewSeriesClick(M_NewSeries); }));
   PM_NewELSeries = PM_P->addAction(QStringLiteral("New Early/Latewood series"), this,
-                                   [this] { M_NewSeriesClick(M_NewELSeries); });
-  PM_DeleteSeries =
-      PM_P->addAction(QStringLiteral("Delete Series"), this, [this] { PM_DeleteSeriesClick(); });
+                                   Guarded(prompts_, [this] { M_NewSeriesClick(M_NewELSeries); }));
+  PM_DeleteSeries = PM_P->addAction(QStringLiteral("Delete Series"), this,
+                                    Guarded(prompts_, [this] { PM_DeleteSeriesClick(); }));
   PM_P->addSeparator();
   ownCloseProject_ = PM_P->addAction(QStringLiteral("Close project"));
   ownCloseProject_->setVisible(false);  // closing belongs to the main window
   M_CloseProject = ownCloseProject_;
   PM_P->addSeparator();
-  M_Properties =
-      PM_P->addAction(QStringLiteral("Properties"), this, [this] { M_PropertiesClick(); });
-  connect(PM_P, &QMenu::aboutToShow, this, [this] { PM_PPopup(); });
+  M_Properties = PM_P->addAction(QStringLiteral("Properties"), this,
+                                 Guarded(prompts_, [this] { M_PropertiesClick(); }));
+  connect(PM_P, &QMenu::aboutToShow, this, Guarded(prompts_, [this] { PM_PPopup(); }));
   connect(VSTP, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PM_P->popup(VSTP->viewport()->mapToGlobal(pos)); });
 
   PM_M = new QMenu(this);
   M_DeleteMeasurements = PM_M->addAction(QStringLiteral("&Delete marked measurements"), this,
-                                         [this] { M_DeleteMeasurementsClick(); });
+                                         Guarded(prompts_, [this] { M_DeleteMeasurementsClick(); }));
   PM_M->addSeparator();
-  M_SetSapwood =
-      PM_M->addAction(QStringLiteral("Set Sapwood border"), this, [this] { M_SetSapwoodClick(); });
+  M_SetSapwood = PM_M->addAction(QStringLiteral("Set Sapwood border"), this,
+                                 Guarded(prompts_, [this] { M_SetSapwoodClick(); }));
   M_ClearSapwood = PM_M->addAction(QStringLiteral("Clear Sapwood border"), this,
-                                   [this] { M_ClearSapwoodClick(); });
-  connect(PM_M, &QMenu::aboutToShow, this, [this] { PM_MPopup(); });
+                                   Guarded(prompts_, [this] { M_ClearSapwoodClick(); }));
+  connect(PM_M, &QMenu::aboutToShow, this, Guarded(prompts_, [this] { PM_MPopup(); }));
   connect(VSTM, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PM_M->popup(VSTM->viewport()->mapToGlobal(pos)); });
 }
@@ -221,7 +225,8 @@ bool TF_Quadrel::VSTPMouseDown(QMouseEvent* event) {
   TMeasurementObject* series = VSTPModel->SeriesAt(hit);
   if (series == nullptr) return false;
   series->Mark = !series->Mark;
-  VSTP->viewport()->update();
+  MarkSeriesChanged(state_, series);
+  RepaintSeriesTree();
   return false;  // the press still selects the row
 }
 
@@ -252,7 +257,7 @@ void TF_Quadrel::M_ActivateClick() {
 
 void TF_Quadrel::M_NewSeriesClick(QAction* sender) {
   TProject* project = state_.CurrentProject;
-  if (project == nullptr) return;
+  if (project == nullptr || state_.FileInProgress) return;
   const bool earlyLate = sender == M_NewELSeries;
   const QString name =
       prompts_
@@ -284,7 +289,7 @@ void TF_Quadrel::M_NewSeriesClick(QAction* sender) {
 
 void TF_Quadrel::PM_DeleteSeriesClick() {
   TMeasurementObject* series = VSTPModel->SeriesAt(FirstSelectedNode());
-  if (series == nullptr) return;
+  if (series == nullptr || state_.FileInProgress) return;
   if (!prompts_.AskYesNo(QStringLiteral("Delete series ") + series->Name + QStringLiteral("?")))
     return;
   if (TProject* holder = state_.ProjectOf(series)) holder->Changed = true;
@@ -294,7 +299,7 @@ void TF_Quadrel::PM_DeleteSeriesClick() {
 
 void TF_Quadrel::M_PropertiesClick() {
   TProject* project = VSTPModel->ProjectAt(FirstSelectedNode());
-  if (project == nullptr) return;
+  if (project == nullptr || state_.FileInProgress) return;
   editor_.EditProject(*project);
   VSTPModel->RefreshAll();  // the "[not saved]" mark
 }
@@ -317,14 +322,16 @@ void TF_Quadrel::PM_MPopup() {
 }
 
 void TF_Quadrel::M_DeleteMeasurementsClick() {
+  if (state_.FileInProgress) return;
   const std::vector<int> rows = SelectedMeasurementRows();
   if (!prompts_.AskYesNo(QStringLiteral("Delete %1 measurement(s)?").arg(rows.size()))) return;
   TMeasurementObject* series = state_.CurrentSeries;
   if (series != nullptr && !rows.empty()) {
     std::unordered_set<const TMeasurement*> marked;
     for (int row : rows) marked.insert(VSTMModel->MeasurementAt(row));
-    std::erase_if(series->Measurements,
-                  [&marked](const auto& m) { return marked.count(m.get()) != 0; });
+    if (std::erase_if(series->Measurements,
+                      [&marked](const auto& m) { return marked.count(m.get()) != 0; }) > 0)
+      MarkSeriesChanged(state_, series);
   }
   FillVSTM();
   if (measuring_.DensityMode) measuring_.EarlywoodNext = true;
@@ -334,14 +341,21 @@ void TF_Quadrel::M_SetSapwoodClick() {
   const std::vector<int> rows = SelectedMeasurementRows();
   if (!rows.empty()) {
     TMeasurement* measurement = VSTMModel->MeasurementAt(rows.front());
-    if (measurement != nullptr && measurement->MO != nullptr) measurement->MO->Sapwood = rows.front();
+    if (measurement != nullptr && measurement->MO != nullptr) SetSapwood(measurement->MO, rows.front());
   }
   VSTM->viewport()->update();
 }
 
 void TF_Quadrel::M_ClearSapwoodClick() {
-  if (state_.CurrentSeries != nullptr) state_.CurrentSeries->Sapwood = -1;
+  SetSapwood(state_.CurrentSeries, -1);
   VSTM->viewport()->update();
+}
+
+void TF_Quadrel::SetSapwood(TMeasurementObject* series, int border) {
+  if (series == nullptr || series->Sapwood == border) return;
+  series->Sapwood = border;
+  MarkSeriesChanged(state_, series);
+  RepaintSeriesTree();
 }
 
 bool TF_Quadrel::VSTMMouseDown(QMouseEvent* event) {
@@ -351,9 +365,14 @@ bool TF_Quadrel::VSTMMouseDown(QMouseEvent* event) {
   TMeasurement* measurement = VSTMModel->MeasurementAt(hit.isValid() ? hit.row() : -1);
   if (measurement == nullptr) return false;
   const QString current = measurement->Info;
-  measurement->Info = prompts_.AskText(QStringLiteral("XYLOMET"), QStringLiteral("Ring info:"),
-                                       current)
-                          .value_or(current);
+  const QString edited = prompts_.AskText(QStringLiteral("XYLOMET"), QStringLiteral("Ring info:"),
+                                          current)
+                             .value_or(current);
+  if (edited != current) {
+    measurement->Info = edited;
+    MarkSeriesChanged(state_, measurement->MO);
+    RepaintSeriesTree();
+  }
   VSTMModel->RefreshAll();
   return true;
 }
@@ -372,8 +391,12 @@ bool TF_Quadrel::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::Resize && watched == VSTP->viewport()) FitSeriesColumn();
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (watched == VSTP->viewport() && type == QEvent::MouseButtonPress) return VSTPMouseDown(mouse);
-    if (watched == VSTM->viewport()) return VSTMMouseDown(mouse);
+    bool consumed = false;
+    // The second press of a quick double click arrives as a double-click event: it is a press
+    // all the same, and the pith flag follows every one.
+    if (watched == VSTP->viewport()) RunGuarded(prompts_, [&] { consumed = VSTPMouseDown(mouse); });
+    if (watched == VSTM->viewport()) RunGuarded(prompts_, [&] { consumed = VSTMMouseDown(mouse); });
+    return consumed;
   }
   return QWidget::eventFilter(watched, event);
 }

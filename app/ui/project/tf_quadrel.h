@@ -105,6 +105,7 @@ class TF_Quadrel : public QWidget {
   QModelIndex FirstSelectedNode() const;
   std::vector<int> SelectedMeasurementRows() const;
   void RunUpdateDock();
+  void SetSapwood(TMeasurementObject* series, int border);
   void FitSeriesColumn();
 
   TProjectState& state_;

@@ -51,6 +51,7 @@ struct FakeNodeState {
   std::vector<unsigned long> calls;
   int pipe[2] = {-1, -1};
   int mapped = 0;
+  int opensLeft = -1;  // opens before the node answers EBUSY (a device taken by another program)
 };
 
 class FakeDevice : public v4l2::Device {
@@ -238,6 +239,12 @@ class FakeSystem : public v4l2::System {
       error = ENOENT;
       return nullptr;
     }
+    FakeNodeState& state = *it->second;
+    if (state.opensLeft == 0) {
+      error = EBUSY;
+      return nullptr;
+    }
+    if (state.opensLeft > 0) --state.opensLeft;
     error = 0;
     ++opens_;
     return std::make_unique<FakeDevice>(it->second);

@@ -75,11 +75,14 @@ class MainWindowFixture : public ::testing::Test {
   }
 
   // Builds the windows in the program's order; `sharedMemory` names the key hook's memory.
-  void Create(const QString& sharedMemory = UniqueSharedMemoryName()) {
+  // `camera`: the camera control's backend; the simulated camera when none is given.
+  void Create(const QString& sharedMemory = UniqueSharedMemoryName(),
+              std::unique_ptr<CameraBackend> camera = nullptr) {
+    if (!camera) camera = std::make_unique<TSimulatedCamera>();
     ctx_ = std::make_unique<AppContext>(AppContext{projects_, settings_, *store_, prompts_,
                                                    motors_, ProgramDir(), commandLine_, false});
     auto hook = std::make_unique<TKeyHookClient>(ProgramDir(), sharedMemory);
-    main_ = new TF_Main(*ctx_, std::make_unique<TSimulatedCamera>(), std::move(hook));
+    main_ = new TF_Main(*ctx_, std::move(camera), std::move(hook));
     main_->SetMotorLink(&motor_);
     prompts_.SetParentWindow(main_);
     setup_ = new TF_Setup(*ctx_, main_->IC(), main_);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDockWidget>
 #include <QGroupBox>
@@ -12,9 +13,19 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QStackedLayout>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QToolButton>
 
+#include <csignal>
+#include <set>
+
+#include "app/ui/main/status_panel.h"
+#include "app/ui/main/termination_request.h"
+#include "app/video/v4l2/v4l2_camera.h"
 #include "tests/app/ui/main/main_window_fixture.h"
+#include "tests/app/video/fake_v4l2.h"
 
 namespace {
 
@@ -88,10 +99,14 @@ struct FailureCase {
 class StartUpFailureTest : public MainWindowFixture,
                            public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(StartUpFailureTest, ReportsSkipsTheRestAndKeepsRunning) {
+// A failed step skips the rest of the start-up, but never what measuring needs: the settings
+// are loaded all the same (unless they are what failed), so no width is converted with values
+// the settings did not set.
+TEST_P(StartUpFailureTest, ReportsSkipsTheRestButLoadsTheSettingsAndKeepsRunning) {
   const FailureCase& c = GetParam();
   commandLine_ = WriteProject(QStringLiteral("cmd.xylm"), 1);
   QSettings(SettingsFile(), QSettings::IniFormat).setValue("Top", 321);
+  QSettings(SettingsFile(), QSettings::IniFormat).setValue("Quadrel_SpindleHub", 4);
   if (c.badSetting) QSettings(SettingsFile(), QSettings::IniFormat).setValue("Width", "wide");
   InstallHookLibrary(c.library);
   // A name with an inner slash cannot be a POSIX shared memory object.
@@ -112,12 +127,13 @@ TEST_P(StartUpFailureTest, ReportsSkipsTheRestAndKeepsRunning) {
   EXPECT_FALSE(main_->IC().LiveVideoRunning());
   EXPECT_TRUE(projects_.OpenProjects.empty());
   EXPECT_EQ(projects_.CurrentProject, nullptr);
-  // A bad setting stops the load at its key: the keys before it are in effect.
-  if (c.badSetting) EXPECT_EQ(main_->pos().y(), 321);
-  else EXPECT_NE(main_->pos().y(), 321);
-  EXPECT_FALSE(main_->SettingsLoaded());
+  // The settings: loaded after any other failure; a bad setting stops the load at its key, the
+  // keys before it are in effect.
+  EXPECT_EQ(main_->SettingsLoaded(), !c.badSetting);
+  EXPECT_EQ(main_->pos().y(), 321);
+  if (!c.badSetting) EXPECT_EQ(settings_.Quadrel_SpindleHub, 4);
 
-  // Closing afterwards leaves the stored settings as they were.
+  // Closing afterwards writes the settings only when they were loaded.
   prompts_.YesNo.push_back(true);
   main_->close();
   QFile after(SettingsFile());
@@ -125,7 +141,8 @@ TEST_P(StartUpFailureTest, ReportsSkipsTheRestAndKeepsRunning) {
   const QByteArray stored = after.readAll();
   EXPECT_TRUE(stored.contains("Top=321"));
   EXPECT_EQ(stored.contains("Width=wide"), c.badSetting);
-  EXPECT_FALSE(stored.contains("Velmor_MaxSpeed")) << "settings written that were never loaded";
+  EXPECT_EQ(stored.contains("Velmor_MaxSpeed"), !c.badSetting)
+      << "settings written that were never loaded, or loaded ones lost";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,12 +158,41 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("Invalid data type for 'Width'"), false}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
 
+// A camera that is listed but cannot be opened (busy, or unplugged since the list was made)
+// leaves the video off and fails nothing: the rest of the start-up and the command-line project
+// go on.
+TEST_F(MainWindowTest, CameraThatCannotBeOpenedFailsNothing) {
+  commandLine_ = WriteProject(QStringLiteral("cmd.xylm"), 1);
+  QSettings(SettingsFile(), QSettings::IniFormat).setValue("Quadrel_SpindleHub", 4);
+  auto system = std::make_unique<FakeSystem>();
+  FakeNode node;
+  node.formats = {FakeFormat{V4L2_PIX_FMT_YUYV, {{640, 480}}, {{1, 30}}}};
+  system->Add("/dev/video0", node)->opensLeft = 1;  // the listing's open, then busy
+  InstallHookLibrary(HookLibrary::Real);
+  Create(UniqueSharedMemoryName(), std::make_unique<TV4l2Camera>(std::move(system)));
+  main_->show();
+
+  EXPECT_TRUE(prompts_.Errors.empty()) << prompts_.Errors.front().toStdString();
+  EXPECT_FALSE(main_->StartUpFailed());
+  EXPECT_EQ(setup_->CB_Devices->count(), 1);
+  EXPECT_FALSE(main_->IC().LiveVideoRunning());
+  EXPECT_TRUE(main_->SettingsLoaded());
+  EXPECT_EQ(settings_.Quadrel_SpindleHub, 4);
+  EXPECT_EQ(projects_.OpenProjects.size(), 1u);
+}
+
 TEST_F(MainWindowTest, CommandLineProjectOpensAndJoinsTheRecentList) {
   commandLine_ = WriteProject(QStringLiteral("cmd.xylm"), 2);
   Start();
   ASSERT_EQ(projects_.OpenProjects.size(), 1u);
   EXPECT_EQ(projects_.CurrentProject->Filename, commandLine_);
   EXPECT_EQ(main_->HL().Files(), QStringList{commandLine_});
+  // The title names the current project after the caption, and only while there is one.
+  EXPECT_EQ(main_->windowTitle(),
+            QStringLiteral("XYLOMET CORVANE Data Aquisition Software v2.30 - cmd.xylm"));
+  projects_.CloseProject(projects_.CurrentProject);
+  main_->AMUpdate();
+  EXPECT_EQ(main_->windowTitle(), QStringLiteral("XYLOMET CORVANE Data Aquisition Software v2.30"));
 }
 
 // The first series of an opened project is current and sets the kind of the next triggers; a
@@ -184,7 +230,13 @@ TEST_F(MainWindowTest, UnreadableCommandLineProjectLeavesNothingCurrent) {
   f.write("<XYLOMET><Project");
   f.close();
   Start();
-  EXPECT_EQ(prompts_.Errors, std::vector<QString>{QStringLiteral("Error loading project file")});
+  // The fixed first line, then the file and the reader's reason.
+  ASSERT_EQ(prompts_.Errors.size(), 1u);
+  const QStringList lines = prompts_.Errors.front().split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], QStringLiteral("Error loading project file"));
+  EXPECT_EQ(lines[1], QDir::toNativeSeparators(commandLine_));
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Not well-formed XML at line 1"))) << lines[2].toStdString();
   EXPECT_TRUE(projects_.OpenProjects.empty());
   EXPECT_EQ(projects_.CurrentProject, nullptr);
   EXPECT_EQ(projects_.CurrentSeries, nullptr);
@@ -596,6 +648,166 @@ TEST_F(MainWindowTest, LcdDisplaysShowTheirDigitsOverSilverUnlitSegments) {
   EXPECT_GT(fullBlack, blankSilver / 2);  // the same segments, now lit
   EXPECT_LT(fullSilver, blankSilver / 4);
   EXPECT_GE(main_->LCD_Value->height(), 36) << "legible from the measuring table";
+}
+
+// While a project file is written its progress steps run the events (the status timer's among
+// them): no project command may start then, whatever way it arrives.
+TEST_F(MainWindowTest, ProjectCommandsWaitUntilTheFileIsWritten) {
+  const QString recent = WriteProject(QStringLiteral("recent.xylm"), 1);
+  store_->WriteHistory({recent});
+  Start();
+  TProject& project = projects_.AddProject(std::make_unique<TProject>());
+  project.Filename = QStringLiteral("New Project");
+  TMeasurementObject& series = project.AddSeries(std::make_unique<TMeasurementObject>(&project));
+  for (int ring = 0; ring < 600; ++ring) series.AddMeasurement(std::make_unique<TMeasurement>(90));
+  project.Changed = true;
+  projects_.CurrentSeries = &series;
+  TF_Main::ProjectWindowHooks hooks;
+  hooks.SelectedProject = [&] { return &project; };
+  main_->SetProjectWindowHooks(hooks);
+  main_->AMUpdate();
+
+  // Everything below is queued before the save and comes due in its first progress step.
+  main_->T_GetValues.setInterval(0);
+  std::vector<bool> enabledDuringSave;
+  QTimer::singleShot(0, main_, [&] {
+    enabledDuringSave = {main_->A_CloseProject->isEnabled(), main_->A_NewProject->isEnabled(),
+                         main_->A_LoadProject->isEnabled(), RecentEntry(main_->M_File, 0)->isEnabled()};
+    for (QAction* a : {main_->A_CloseProject, main_->A_NewProject, main_->A_LoadProject,
+                       main_->A_SaveProject, RecentEntry(main_->M_File, 0)})
+      a->activate(QAction::Trigger);
+    main_->A_CloseProjectExecute();  // a way round the disabled action
+    main_->DynamicMenuExecute(RecentEntry(main_->M_File, 0));
+  });
+  const QString target = DataFile(QStringLiteral("big.xylm"));
+  prompts_.SaveFiles = {FileDialogResult{target, 1}};
+  main_->A_SaveProject->trigger();
+
+  EXPECT_EQ(enabledDuringSave, (std::vector<bool>{false, false, false, false}));
+  ASSERT_EQ(projects_.OpenProjects.size(), 1u);
+  EXPECT_EQ(projects_.CurrentProject, &project);
+  EXPECT_TRUE(prompts_.Questions.empty());
+  EXPECT_TRUE(prompts_.Errors.empty());
+  EXPECT_EQ(prompts_.SaveRequests.size(), 1u);
+  EXPECT_FALSE(project.Changed);
+  TProject read;
+  NoProgress quiet;
+  ASSERT_TRUE(ReadProjectFile(read, target, {}, quiet).Ok);
+  EXPECT_EQ(read.MOS.front()->Measurements.size(), 600u);
+  // Afterwards the commands work again.
+  main_->AMUpdate();
+  EXPECT_TRUE(main_->A_CloseProject->isEnabled());
+}
+
+// An error in the status timer's work is shown and the timer goes on ticking.
+TEST_F(MainWindowTest, StatusTimerShowsAnErrorAndKeepsTicking) {
+  Start();
+  int ticks = 0;
+  QObject::connect(main_, &TF_Main::StatusTick, main_, [&] {
+    if (++ticks == 1) throw std::runtime_error("sensor gone");
+  });
+  main_->T_GetValues.setInterval(1);
+  QElapsedTimer waited;
+  waited.start();
+  while (ticks < 3 && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_GE(ticks, 3);
+  EXPECT_EQ(prompts_.Errors, std::vector<QString>{QStringLiteral("sensor gone")});
+  EXPECT_TRUE(main_->T_GetValues.isActive());
+}
+
+// A logout or shutdown (SIGTERM) stops every motor channel and keeps the settings, without the
+// close question.
+TEST_F(MainWindowTest, TerminationSignalStopsTheMotorsAndSavesTheSettings) {
+  Start();
+  TTerminationRequest termination;
+  QObject::connect(&termination, &TTerminationRequest::Requested, main_,
+                   [this] { main_->SystemShutDown(); });
+  motors_.MotorPower = {true, true, true};
+  motors_.MotorRun = {true, true, true};
+  motor_.updates.clear();
+  settings_.JPEGQuality = 42;
+  ASSERT_EQ(::raise(SIGTERM), 0);
+  QElapsedTimer waited;
+  waited.start();
+  while (motor_.updates.size() < 3 && waited.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(prompts_.Questions.empty());
+  ASSERT_EQ(motor_.updates.size(), 3u);
+  for (int ch = 0; ch < 3; ++ch) EXPECT_FALSE(motor_.updates.back().MotorPower[ch]) << ch;
+  EXPECT_FALSE(main_->T_GetValues.isActive());
+  EXPECT_EQ(QSettings(SettingsFile(), QSettings::IniFormat).value("JPEGQuality").toInt(), 42);
+}
+
+// The whole status panel shows from the classic 650 pixels up: no display, caption or button
+// cut by the panel's edge or lying over another.
+TEST_F(MainWindowTest, StatusPanelShowsEverythingWholeFrom650Pixels) {
+  Create();
+  main_->show();
+  for (const int width : {650, 800, main_->P_Top->OneRowWidth() + 20}) {
+    SCOPED_TRACE(width);
+    main_->resize(width, 490);
+    QCoreApplication::processEvents();
+    const QRect panel = main_->P_Top->rect();
+    std::vector<std::pair<QRect, QString>> pieces;
+    std::set<QWidget*> seen;
+    for (QWidget* w : main_->P_Top->findChildren<QWidget*>()) {
+      // The on/off pictures of a light lie on each other by design; their place counts once.
+      if (qobject_cast<QStackedLayout*>(w->parentWidget()->layout())) w = w->parentWidget();
+      if (!seen.insert(w).second) continue;
+      if (!w->isVisibleTo(main_->P_Top) || w == main_->E_Focus) continue;
+      const bool leaf = qobject_cast<QLCDNumber*>(w) || qobject_cast<QToolButton*>(w) ||
+                        qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w) ||
+                        qobject_cast<QStackedLayout*>(w->layout());
+      if (!leaf || qobject_cast<QLCDNumber*>(w->parentWidget())) continue;
+      const QRect at(w->mapTo(main_->P_Top, QPoint(0, 0)), w->size());
+      QString name = w->objectName() + "/" + w->metaObject()->className();
+      if (auto* label = qobject_cast<QLabel*>(w)) name += " \"" + label->text() + "\"";
+      EXPECT_TRUE(panel.contains(at)) << name.toStdString() << " cut at the panel's edge";
+      if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty())
+        EXPECT_GE(w->width(), label->sizeHint().width()) << label->text().toStdString();
+      if (!qobject_cast<QGroupBox*>(w) && !qobject_cast<QGroupBox*>(w->parentWidget()))
+        pieces.emplace_back(at, name);
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      for (std::size_t j = i + 1; j < pieces.size(); ++j)
+        EXPECT_FALSE(pieces[i].first.intersects(pieces[j].first))
+            << pieces[i].second.toStdString() << " over " << pieces[j].second.toStdString() << " "
+            << pieces[i].first.x() << "," << pieces[i].first.y() << " " << pieces[i].first.width() << "x" << pieces[i].first.height() << " / "
+            << pieces[j].first.x() << "," << pieces[j].first.y() << " " << pieces[j].first.width() << "x" << pieces[j].first.height();
+    EXPECT_EQ(main_->P_Top->TwoRows(), width < main_->P_Top->OneRowWidth());
+  }
+}
+
+// A file of many rings costs what its bytes cost: the progress steps run the events (timers,
+// deliveries, repaints) at most every 50 ms, not once per ring.
+TEST(ProgressWindow, StepsRunTheEventsAtABoundedRate) {
+  TF_Progress progress;
+  int rounds = 0;
+  QTimer everyRound;
+  QObject::connect(&everyRound, &QTimer::timeout, [&] { ++rounds; });
+  everyRound.start(0);
+  QElapsedTimer took;
+  took.start();
+  progress.Begin(QStringLiteral("Loading project x.xylm"), QString());
+  progress.SetMaximum(20002);
+  for (int ring = 0; ring < 20000; ++ring) progress.Step();
+  progress.End();
+  const qint64 elapsed = took.elapsed();
+  EXPECT_GE(rounds, 1);  // Begin shows the window at once
+  EXPECT_LE(rounds, elapsed / TF_Progress::kPumpIntervalMs + 2) << elapsed << " ms";
+}
+
+// Alt+F4 or Escape would hide a save that goes on for minutes with no sign.
+TEST(ProgressWindow, CannotBeClosedWhileItShowsProgress) {
+  TF_Progress progress;
+  progress.Begin(QStringLiteral("Saving project"), QStringLiteral("Creating XML core..."));
+  ASSERT_TRUE(progress.isVisible());
+  EXPECT_FALSE(progress.close());
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&progress, &escape);
+  EXPECT_TRUE(progress.isVisible());
+  progress.End();
+  EXPECT_FALSE(progress.isVisible());
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLocale>
@@ -101,6 +104,13 @@ class ProgramWindows : public ::testing::Test {
 
   // Stores the settings the program loads at start-up, builds the program and shows it.
   void Start(const Mechanics& m) {
+    StoreMechanics(m);
+    Launch(QCoreApplication::applicationDirPath());
+    ASSERT_FALSE(program->main.StartUpFailed()) << (prompts.Errors.empty() ? "" : prompts.Errors[0].toStdString());
+    ASSERT_TRUE(PumpUntil([&] { return !program->main.I_On->isHidden(); }));
+  }
+
+  void StoreMechanics(const Mechanics& m) {
     mechanics = m;
     TSettings stored;
     stored.Quadrel_EncoderResolution = m.resolution;
@@ -109,14 +119,26 @@ class ProgramWindows : public ::testing::Test {
     stored.Quadrel_Waitstate = 0;  // the settling waits only slow the test down
     stored.StartVideo = false;
     store.Save(stored);
+  }
+
+  // Builds the program with its libraries in `programDir` and shows it, whatever the start-up
+  // reports.
+  void Launch(const QString& programDir) {
     ctx = std::make_unique<AppContext>(AppContext{projects, settings, store, prompts, motors,
-                                                  QCoreApplication::applicationDirPath(),
-                                                  QString(), true});
+                                                  programDir, QString(), true});
     program = std::make_unique<Program>(*ctx, prompts);
     Quadrel().SetThreadIdle(1);
     program->main.show();
-    ASSERT_FALSE(program->main.StartUpFailed()) << (prompts.Errors.empty() ? "" : prompts.Errors[0].toStdString());
-    ASSERT_TRUE(PumpUntil([&] { return !program->main.I_On->isHidden(); }));
+  }
+
+  // A program folder with the simulated IO library but without the key-hook library.
+  QString FolderWithoutKeyHook() {
+    const QString dir = folder.filePath("bin");
+    const QDir source(QStringLiteral(XYLOMET_SIM_IO_DIR));
+    QDir().mkpath(dir + "/sim");
+    for (const QString& file : source.entryList(QDir::Files))
+      EXPECT_TRUE(QFile::copy(source.filePath(file), dir + "/sim/" + file)) << file.toStdString();
+    return dir;
   }
 
   ~ProgramWindows() override {
@@ -309,6 +331,50 @@ TEST_F(ProgramWindows, StatusPanelPresetDirectionAndTriggerKey) {
   EXPECT_EQ(main.LCD_Ring->intValue(), ring);
   program->encoder.Station()->Box().Circuit().SetBusFloating(false);
   EXPECT_TRUE(prompts.Errors.empty());
+}
+
+// A failed start-up step must not leave the counter in x1 with the default conversion, where
+// every width comes out a fraction of the truth while everything looks normal: the settings are
+// loaded and the counter runs in x4 all the same, and a ring measures its true width.
+TEST_F(ProgramWindows, FailedStartUpStepStillMeasuresWithTheStoredConversionInX4) {
+  StoreMechanics({100, 1, false, false});
+  Launch(FolderWithoutKeyHook());
+  ASSERT_EQ(prompts.Errors.size(), 1u);
+  EXPECT_TRUE(prompts.Errors[0].startsWith(QStringLiteral("Can´t find TALMERIC_KH")));
+  prompts.Errors.clear();
+  EXPECT_EQ(Quadrel().Quadmode(), 3);
+  EXPECT_EQ(settings.Quadrel_EncoderResolution, 100);
+  EXPECT_EQ(settings.Quadrel_SpindleHub, 1);
+  ASSERT_TRUE(PumpUntil([&] { return !Main().I_On->isHidden(); }));
+
+  TMeasurementObject& series = NewSeries(false);
+  const WoodSample& sample = Table().Sample();
+  MoveTo(sample.FirstBorder());
+  ResetHere();
+  MoveTo(sample.RingEnd(0));
+  PressTrigger([&] { return static_cast<int>(series.Measurements.size()); });
+  ASSERT_EQ(series.Measurements.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(series.Measurements[0]->RingWidth),
+              sample.Rings()[0].WidthMm() * 100, Tolerance());
+  EXPECT_TRUE(prompts.Errors.empty());
+}
+
+// Settings that cannot be loaded leave the conversion unknown: a trigger is refused with a
+// message instead of recording a width.
+TEST_F(ProgramWindows, UnloadableSettingsRefuseMeasuring) {
+  StoreMechanics({100, 1, false, false});
+  QSettings(folder.filePath("xylomet.ini"), QSettings::IniFormat).setValue("Width", "wide");
+  Launch(QCoreApplication::applicationDirPath());
+  ASSERT_EQ(prompts.Errors, std::vector<QString>{QStringLiteral("Invalid data type for 'Width'")});
+  EXPECT_EQ(Quadrel().Quadmode(), 3);
+  TMeasurementObject& series = NewSeries(false);
+  Main().KeyHookCallBack(MakeKeyData(kTriggerScanCode, false, false, false));
+  Table().SetTriggerPressed(true);
+  ASSERT_TRUE(PumpUntil([&] { return prompts.Errors.size() >= 3; }));
+  Table().SetTriggerPressed(false);
+  EXPECT_TRUE(series.Measurements.empty());
+  EXPECT_TRUE(prompts.Errors[1].startsWith(QStringLiteral("Measuring is not possible")));
+  EXPECT_EQ(prompts.Errors[2], prompts.Errors[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Mechanics, MeasuredWidths,

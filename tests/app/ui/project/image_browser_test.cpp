@@ -132,7 +132,7 @@ TEST_F(ImageBrowserTest, ClearThisImageAsksAndEmptiesOnlyThatPicture) {
   EXPECT_EQ(Ring(0)->Img.CompressionQuality(), 90);
   EXPECT_FALSE(Ring(2)->Img.Empty());
   EXPECT_EQ(browser.Panels[0]->text(), "W:---");
-  EXPECT_FALSE(state.OpenProjects[0]->Changed);
+  EXPECT_TRUE(state.OpenProjects[0]->Changed);
 }
 
 TEST_F(ImageBrowserTest, ClearAllImagesActsOnTheLastSeriesAndRefreshesTheSelection) {

@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QHeaderView>
@@ -16,7 +17,9 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include "app/ui/project/combo_edit_link.h"
 #include "app/ui/project/measurement_list_model.h"
+#include "app/ui/project/path_elide.h"
 #include "app/ui/project/measurement_view.h"
 #include "app/ui/project/series_tree_model.h"
 #include "app/ui/project/species_codes.h"
@@ -279,7 +282,7 @@ TEST_F(ProjectWindowTest, NewSeriesRefusesDuplicateNamesInEitherLetterCaseAndEmp
   EXPECT_EQ(prompts.Messages, (std::vector<QString>{refusal, refusal}));
 }
 
-TEST_F(ProjectWindowTest, RenamingThroughTheNameEditorAllowsDuplicatesAndLeavesChangedAlone) {
+TEST_F(ProjectWindowTest, RenamingThroughTheNameEditorAllowsDuplicatesAndMarksTheProject) {
   TProject& p = AddProject(state, "p.xylm");
   AddSeries(p, "A", false, 0);
   TMeasurementObject& b = AddSeries(p, "B", false, 0);
@@ -297,7 +300,7 @@ TEST_F(ProjectWindowTest, RenamingThroughTheNameEditorAllowsDuplicatesAndLeavesC
   QTest::keyClick(line, Qt::Key_Return);
   QApplication::processEvents();
   EXPECT_EQ(b.Name, "A");
-  EXPECT_FALSE(p.Changed);
+  EXPECT_TRUE(p.Changed);
 }
 
 TEST_F(ProjectWindowTest, EnterStoresTheNameAndMovesToTheNextRowEscapeCancels) {
@@ -349,6 +352,8 @@ TEST_F(ProjectWindowTest, SpeciesEditorSelectsTheCodeAndStoresFreeText) {
   QApplication::processEvents();
   EXPECT_EQ(s.Species, "XYZW");
   EXPECT_EQ(SeriesCell(&s, TSeriesTreeModel::ColSpecies), "XYZW");
+  EXPECT_TRUE(p.Changed);
+  EXPECT_EQ(window.VSTPModel->IndexOfProject(&p).data().toString(), "p.xylm [not saved]");
 }
 
 TEST_F(ProjectWindowTest, OnlySeriesNamesAndSpeciesAreEditable) {
@@ -379,10 +384,37 @@ TEST_F(ProjectWindowTest, PithTogglesOnlyInThePithColumnOfSeriesRows) {
   EXPECT_EQ(SeriesImage(&s, TSeriesTreeModel::ColPith), 3);
   click(window.VSTPModel->IndexOfSeries(&s, TSeriesTreeModel::ColPith));
   EXPECT_FALSE(s.Mark);
+  EXPECT_TRUE(p.Changed);
+  p.Changed = false;
   click(window.VSTPModel->IndexOfSeries(&s, TSeriesTreeModel::ColSpecies));
   click(window.VSTPModel->IndexOfProject(&p, TSeriesTreeModel::ColPith));
   EXPECT_FALSE(s.Mark);
   EXPECT_FALSE(p.Changed);
+}
+
+// A quick double click reaches the view as a press and a double-click event; both are presses
+// of the mouse, and each one inverts the flag.
+TEST_F(ProjectWindowTest, EveryPressOfADoubleClickInvertsThePith) {
+  TProject& p = AddProject(state, "p.xylm");
+  TMeasurementObject& s = AddSeries(p, "S", false, 0);
+  window.FillVSTM();
+  ShowWindow();
+  const QPointF at = window.VSTP->visualRect(window.VSTPModel->IndexOfSeries(&s, TSeriesTreeModel::ColPith)).center();
+  const auto send = [&](QEvent::Type type) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, window.VSTP->viewport()->mapToGlobal(at), Qt::LeftButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(window.VSTP->viewport(), &event);
+  };
+  for (const bool expected : {false, false}) {  // two double clicks: four presses
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+    EXPECT_EQ(s.Mark, expected);
+  }
+  send(QEvent::MouseButtonPress);
+  EXPECT_TRUE(s.Mark);
 }
 
 TEST_F(ProjectWindowTest, SeriesMenuEnablingFollowsTheSelectedRow) {
@@ -467,6 +499,7 @@ TEST_F(ProjectWindowTest, DeleteMarkedMeasurementsAsksWithTheCountAndKeepsTheRes
   window.M_DeleteMeasurementsClick();
   EXPECT_EQ(s.Measurements.size(), 10u);
   EXPECT_FALSE(earlywoodNext);
+  EXPECT_FALSE(p.Changed);
   SelectRings({1, 3, 4});
   window.M_DeleteMeasurementsClick();
 
@@ -478,7 +511,7 @@ TEST_F(ProjectWindowTest, DeleteMarkedMeasurementsAsksWithTheCountAndKeepsTheRes
   EXPECT_EQ(s.Sapwood, 8) << "the border index is not adjusted";
   EXPECT_EQ(window.VSTMModel->SapwoodBorderRow(), -1) << "a border beyond the last row is not drawn";
   EXPECT_TRUE(earlywoodNext);
-  EXPECT_FALSE(p.Changed);
+  EXPECT_TRUE(p.Changed);
   EXPECT_EQ(window.VSTMModel->rowCount(), 7);
 }
 
@@ -514,6 +547,8 @@ TEST_F(ProjectWindowTest, SapwoodBorderAtRingOneIsStoredButNotDrawnRingTwelveIsD
   window.M_SetSapwoodClick();
   EXPECT_EQ(s.Sapwood, 11);
   EXPECT_EQ(window.VSTMModel->SapwoodBorderRow(), 11);
+  EXPECT_TRUE(p.Changed);
+  p.Changed = false;
 
   // The line is really drawn above ring 12: red pixels on the row's top edge.
   ShowWindow();
@@ -526,7 +561,7 @@ TEST_F(ProjectWindowTest, SapwoodBorderAtRingOneIsStoredButNotDrawnRingTwelveIsD
 
   window.M_ClearSapwoodClick();
   EXPECT_EQ(s.Sapwood, -1);
-  EXPECT_FALSE(p.Changed);
+  EXPECT_TRUE(p.Changed);
 
   state.CurrentSeries = nullptr;
   window.PM_MPopup();
@@ -580,7 +615,7 @@ TEST_F(ProjectWindowTest, DoubleClickEditsTheRingRemarkAndCancelKeepsIt) {
   QTest::mouseDClick(window.VSTM->viewport(), Qt::LeftButton, {}, ring2);
   EXPECT_EQ(s.Measurements[1]->Info, "frost ring");
   EXPECT_EQ(ListCell(1, 3), "frost ring");
-  EXPECT_FALSE(p.Changed);
+  EXPECT_TRUE(p.Changed);
 }
 
 TEST_F(ProjectWindowTest, PropertiesOpensTheEditorForTheProjectWithoutCreateSeries) {
@@ -650,6 +685,61 @@ TEST_F(ProjectWindowTest, CannotBeClosed) {
   EXPECT_FALSE(dock.features() & QDockWidget::DockWidgetClosable);
   EXPECT_TRUE(dock.features() & QDockWidget::DockWidgetFloatable);
   window.setParent(nullptr);
+}
+
+// A long path gives way at its folder: the file name and the " [not saved]" mark stay whole.
+TEST(PathElide, FolderGivesWayBeforeTheFileName) {
+  const QFont font;
+  const QFontMetrics metrics(font);
+  const QString path = "/home/lab/projects/2024/north-slope/site17-oak-cores.xylm";
+  const QString shown = path + " [not saved]";
+  const int folder = FolderLength(path);
+  EXPECT_EQ(folder, path.lastIndexOf('/') + 1);
+  EXPECT_EQ(FolderLength("New Project"), 0);
+  const QString tail = "site17-oak-cores.xylm [not saved]";
+  const struct {
+    int width;
+    bool whole;
+  } cases[] = {{metrics.horizontalAdvance(shown) + 4, true},
+               {metrics.horizontalAdvance(tail) + metrics.horizontalAdvance("/home/…/") , false},
+               {metrics.horizontalAdvance(tail) / 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const QString text = ElideFolder(shown, folder, metrics, c.width);
+    EXPECT_TRUE(text.endsWith(tail)) << text.toStdString();
+    if (c.whole) EXPECT_EQ(text, shown);
+    else EXPECT_LT(text.size(), shown.size());
+    if (!c.whole && c.width > metrics.horizontalAdvance(tail))
+      EXPECT_LE(metrics.horizontalAdvance(text), c.width) << text.toStdString();
+  }
+  EXPECT_EQ(ElideFolder("New Project [not saved]", 0, metrics, 10), "New Project [not saved]");
+}
+
+TEST_F(ProjectWindowTest, NarrowSeriesTreeShowsTheProjectsFileNameWhole) {
+  AddProject(state, "/home/lab/projects/2024/north-slope/site17-oak-cores.xylm", true);
+  window.resize(520, 300);
+  window.FillVSTM();
+  ShowWindow();
+  QStyleOptionViewItem option;
+  option.initFrom(window.VSTP);
+  const QModelIndex row = window.VSTPModel->index(0, TSeriesTreeModel::ColSeries);
+  option.rect = window.VSTP->visualRect(row);
+  option.widget = window.VSTP;
+  // What the delegate draws in the cell.
+  struct Probe : TComboEditLink {
+    using TComboEditLink::TComboEditLink;
+    QString Text(QStyleOptionViewItem option, const QModelIndex& index) const {
+      initStyleOption(&option, index);
+      return option.text;
+    }
+  } probe;
+  const QString tail = "site17-oak-cores.xylm [not saved]";
+  const QString text = probe.Text(option, row);
+  ASSERT_GT(option.rect.width(), option.fontMetrics.horizontalAdvance("/…/" + tail) + 10);
+  ASSERT_LT(option.rect.width(), option.fontMetrics.horizontalAdvance(row.data().toString()));
+  EXPECT_TRUE(text.endsWith(tail)) << text.toStdString();
+  EXPECT_TRUE(text.startsWith("/")) << text.toStdString();
+  EXPECT_LE(option.fontMetrics.horizontalAdvance(text), option.rect.width());
 }
 
 }  // namespace
