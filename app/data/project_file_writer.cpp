@@ -1,7 +1,7 @@
 #include <QDir>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
+#include "app/data/atomic_file.h"
 #include "app/data/base64.h"
 #include "app/data/project_file.h"
 #include "app/data/project_file_names.h"
@@ -9,6 +9,23 @@
 namespace {
 
 using namespace project_xml;
+
+// Lets QXmlStreamWriter write through the atomic file writer.
+class AtomicFileDevice final : public QIODevice {
+ public:
+  explicit AtomicFileDevice(AtomicFileWriter& file) : file_(file) {
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    return file_.Write(QByteArrayView(data, size)) ? size : -1;
+  }
+
+ private:
+  AtomicFileWriter& file_;
+};
 
 QString BoolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
@@ -76,12 +93,13 @@ ProjectWriteResult WriteDocument(const TProject& project, const QString& fileNam
                                  const ProjectWriteOptions& options, ProgressReporter& progress) {
   const QString shown = QDir::toNativeSeparators(fileName);
   // The old file is replaced only when the new one is complete.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    return {false, QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString())};
+  AtomicFileWriter file(fileName);
+  if (!file.Open())
+    return {false, QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.ErrorString())};
+  AtomicFileDevice device(file);
 
   const int measurements = project.MeasurementCount();
-  QXmlStreamWriter xml(&file);
+  QXmlStreamWriter xml(&device);
   xml.setAutoFormatting(false);
   xml.writeStartDocument(QStringLiteral("1.0"));
   xml.writeStartElement(kRoot);
@@ -101,8 +119,8 @@ ProjectWriteResult WriteDocument(const TProject& project, const QString& fileNam
   progress.Step();
   xml.writeEndDocument();
 
-  if (xml.hasError() || !file.commit())
-    return {false, QStringLiteral("Cannot write file \"%1\". %2").arg(shown, file.errorString())};
+  if (xml.hasError() || !file.Commit())
+    return {false, QStringLiteral("Cannot write file \"%1\". %2").arg(shown, file.ErrorString())};
   return {true, {}};
 }
 
