@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <unordered_set>
 
 #include "app/data/project_file.h"
 #include "app/export/export_file.h"
@@ -63,9 +64,9 @@ bool SameFile(const QString& a, const QString& b) {
 
 int SaveProject(TProject& project, const std::vector<TMeasurementObject*>& chosen,
                 const ToolArguments& arguments) {
-  std::erase_if(project.MOS, [&](const auto& s) {
-    return std::find(chosen.begin(), chosen.end(), s.get()) == chosen.end();
-  });
+  // A set, not a search of the list per series: 80,000 series took seconds.
+  const std::unordered_set<const TMeasurementObject*> keep(chosen.begin(), chosen.end());
+  std::erase_if(project.MOS, [&](const auto& s) { return !keep.contains(s.get()); });
   NoProgress progress;
   ProjectWriteOptions options;
   options.SaveImages = !arguments.NoImages;
