@@ -37,6 +37,7 @@ class AtomicFileWriter {
  private:
   bool Fail(int error);
   bool FlushBuffer();
+  bool WriteAll(const char* data, size_t size);
   void RemoveStaleTemporaries() const;
 
   QString fileName_;

@@ -98,15 +98,17 @@ bool AtomicFileWriter::Open() {
 
 bool AtomicFileWriter::Write(QByteArrayView bytes) {
   if (fd_ < 0 || !error_.isEmpty()) return false;
-  if (buffer_.size() + static_cast<size_t>(bytes.size()) > kBufferBytes && !FlushBuffer()) return false;
-  buffer_.append(bytes.data(), static_cast<size_t>(bytes.size()));
-  if (buffer_.size() >= kBufferBytes) return FlushBuffer();
+  const size_t size = static_cast<size_t>(bytes.size());
+  if (buffer_.size() + size > kBufferBytes) {
+    if (!FlushBuffer()) return false;
+    // A large piece goes to the file as it is, without a copy through the buffer.
+    if (size >= kBufferBytes) return WriteAll(bytes.data(), size);
+  }
+  buffer_.append(bytes.data(), size);
   return true;
 }
 
-bool AtomicFileWriter::FlushBuffer() {
-  const char* data = buffer_.data();
-  size_t left = buffer_.size();
+bool AtomicFileWriter::WriteAll(const char* data, size_t left) {
   while (left > 0) {
     const ssize_t written = ::write(fd_, data, left);
     if (written < 0) {
@@ -116,6 +118,11 @@ bool AtomicFileWriter::FlushBuffer() {
     data += written;
     left -= static_cast<size_t>(written);
   }
+  return true;
+}
+
+bool AtomicFileWriter::FlushBuffer() {
+  if (!WriteAll(buffer_.data(), buffer_.size())) return false;
   buffer_.clear();
   return true;
 }
