@@ -9,8 +9,6 @@
 namespace jpeg_codec {
 namespace {
 
-// Bounds what a header may make us allocate: 16384 x 16384 pixels.
-constexpr long long kMaxPixels = 16384LL * 16384LL;
 
 struct ErrorManager {
   jpeg_error_mgr pub;
@@ -33,15 +31,15 @@ void InstallErrorManager(ErrorManager* manager) {
 
 }  // namespace
 
-bool ReadSize(const uint8_t* data, size_t size, int* width, int* height) {
-  if (data == nullptr || size == 0) return false;
+HeaderCheck ReadSize(const uint8_t* data, size_t size, int* width, int* height) {
+  if (data == nullptr || size == 0) return HeaderCheck::NotJpeg;
   jpeg_decompress_struct cinfo;
   ErrorManager errors;
   cinfo.err = &errors.pub;
   InstallErrorManager(&errors);
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    return false;
+    return HeaderCheck::NotJpeg;
   }
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
@@ -51,16 +49,18 @@ bool ReadSize(const uint8_t* data, size_t size, int* width, int* height) {
   jpeg_calc_output_dimensions(&cinfo);
   const long long pixels =
       static_cast<long long>(cinfo.image_width) * static_cast<long long>(cinfo.image_height);
-  const bool ok = cinfo.image_width > 0 && cinfo.image_height > 0 && pixels <= kMaxPixels &&
-                  (cinfo.jpeg_color_space == JCS_GRAYSCALE || cinfo.jpeg_color_space == JCS_YCbCr ||
-                   cinfo.jpeg_color_space == JCS_RGB);
+  const bool decodable = cinfo.image_width > 0 && cinfo.image_height > 0 &&
+                         (cinfo.jpeg_color_space == JCS_GRAYSCALE ||
+                          cinfo.jpeg_color_space == JCS_YCbCr || cinfo.jpeg_color_space == JCS_RGB);
   *width = static_cast<int>(cinfo.image_width);
   *height = static_cast<int>(cinfo.image_height);
   jpeg_destroy_decompress(&cinfo);
-  return ok;
+  if (!decodable) return HeaderCheck::NotJpeg;
+  return pixels <= kMaxPixels ? HeaderCheck::Ok : HeaderCheck::TooLarge;
 }
 
-bool DecodeRgb(const uint8_t* data, size_t size, int width, int height, uint8_t* rgb) {
+bool Decode(const uint8_t* data, size_t size, int width, int height, PixelLayout layout,
+            uint8_t* pixels, size_t stride) {
   jpeg_decompress_struct cinfo;
   ErrorManager errors;
   cinfo.err = &errors.pub;
@@ -72,16 +72,17 @@ bool DecodeRgb(const uint8_t* data, size_t size, int width, int height, uint8_t*
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
+  // BGRA: libjpeg-turbo sets the fourth byte to 0xFF, which makes it QImage's RGB32 as it is.
+  cinfo.out_color_space = layout == PixelLayout::Rgb888 ? JCS_RGB : JCS_EXT_BGRA;
+  const int components = layout == PixelLayout::Rgb888 ? 3 : 4;
   jpeg_start_decompress(&cinfo);
   if (static_cast<int>(cinfo.output_width) != width ||
-      static_cast<int>(cinfo.output_height) != height || cinfo.output_components != 3) {
+      static_cast<int>(cinfo.output_height) != height || cinfo.output_components != components) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  const size_t stride = static_cast<size_t>(width) * 3;
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = rgb + static_cast<size_t>(cinfo.output_scanline) * stride;
+    JSAMPROW row = pixels + static_cast<size_t>(cinfo.output_scanline) * stride;
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);

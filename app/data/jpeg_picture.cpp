@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "app/data/jpeg_codec.h"
 
@@ -22,7 +23,7 @@ bool TJpegPicture::LoadFromJpegStream(std::span<const uint8_t> bytes) {
 bool TJpegPicture::LoadFromJpegStream(std::vector<uint8_t>&& bytes) {
   int width = 0;
   int height = 0;
-  if (!jpeg_codec::ReadSize(bytes.data(), bytes.size(), &width, &height)) {
+  if (jpeg_codec::ReadSize(bytes.data(), bytes.size(), &width, &height) != jpeg_codec::HeaderCheck::Ok) {
     Clear();
     return false;
   }
@@ -38,10 +39,33 @@ std::optional<TRgbBitmap> TJpegPicture::DecodeRgb() const {
   bitmap.Width = width_;
   bitmap.Height = height_;
   bitmap.Pixels.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3);
-  if (!jpeg_codec::DecodeRgb(stream_.data(), stream_.size(), width_, height_,
-                             bitmap.Pixels.data()))
+  if (!jpeg_codec::Decode(stream_.data(), stream_.size(), width_, height_,
+                          jpeg_codec::PixelLayout::Rgb888, bitmap.Pixels.data(),
+                          static_cast<size_t>(width_) * 3))
     return std::nullopt;
   return bitmap;
+}
+
+bool TJpegPicture::DecodeBgra(uint8_t* pixels, size_t stride) const {
+  if (Empty() || stride < static_cast<size_t>(width_) * 4) return false;
+  return jpeg_codec::Decode(stream_.data(), stream_.size(), width_, height_,
+                            jpeg_codec::PixelLayout::Bgra, pixels, stride);
+}
+
+std::string JpegStreamProblem(std::span<const uint8_t> bytes) {
+  int width = 0;
+  int height = 0;
+  switch (jpeg_codec::ReadSize(bytes.data(), bytes.size(), &width, &height)) {
+    case jpeg_codec::HeaderCheck::Ok:
+      return {};
+    case jpeg_codec::HeaderCheck::TooLarge:
+      return "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels; at most " + std::to_string(jpeg_codec::kMaxPixels / 1048576) +
+             " megapixels can be used";
+    case jpeg_codec::HeaderCheck::NotJpeg:
+      break;
+  }
+  return "not a JPEG picture that can be read";
 }
 
 bool TJpegPicture::EncodeRgb(int width, int height, std::span<const uint8_t> rgb) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 // An RGB888 bitmap: rows top to bottom, 3 bytes per pixel (R, G, B), no row padding.
@@ -12,6 +13,10 @@ struct TRgbBitmap {
   int Height = 0;
   std::vector<uint8_t> Pixels;
 };
+
+// Why LoadFromJpegStream refuses these bytes (a picture above 64 megapixels, or no JPEG);
+// empty when it takes them.
+std::string JpegStreamProblem(std::span<const uint8_t> bytes);
 
 class TJpegPicture {
  public:
@@ -38,6 +43,9 @@ class TJpegPicture {
 
   // The pixels; nullopt for an empty picture or a stream that cannot be decoded.
   std::optional<TRgbBitmap> DecodeRgb() const;
+  // Decodes straight into the caller's rows of `stride` bytes, 4 bytes a pixel: B, G, R, 0xFF
+  // (QImage's RGB32 on a little-endian machine), so a window needs no second copy.
+  bool DecodeBgra(uint8_t* pixels, size_t stride) const;
 
   // Compresses width x height RGB888 pixels at the picture's quality and keeps the stream.
   // Returns false (picture unchanged) when the sizes do not fit or the encoder fails.

@@ -64,7 +64,8 @@ bool ParseWidth(const QString& text, QChar decimalSeparator, long double& width)
   const char* first = ascii.data() + start;
   const char* last = ascii.data() + ascii.size();
   const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-  if (error != std::errc() || end != last) return false;
+  // "nan" and "inf" convert, but no ring has such a width: it would reach exports as 0.
+  if (error != std::errc() || end != last || !std::isfinite(value)) return false;
   width = value;
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The XML project file (.xylm): one project with its series, measurements and pictures.
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 
@@ -28,6 +29,18 @@ struct ProjectReadResult {
   QString Detail;  // what exactly was wrong, for logs and the command-line tool
   int UnreadablePictures = 0;  // pictures left empty because their data could not be read
 };
+
+// Receives the bytes of a project file in pieces; false refuses them and ends the writing.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual bool Write(QByteArrayView bytes) = 0;
+};
+
+// The project file's bytes (what WriteProjectFile saves) into a sink, with the writer's
+// progress steps between Begin and End; false when the sink refused bytes.
+bool WriteProjectDocument(const TProject& project, const ProjectWriteOptions& options,
+                          ProgressReporter& progress, ByteSink& sink);
 
 // Writes the project atomically: the old file is replaced only after a complete write.
 // Afterwards project.Filename is fileName in every case; Changed becomes false on success.

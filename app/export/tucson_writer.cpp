@@ -1,3 +1,4 @@
+#include "app/export/ansi_codepage.h"
 #include "app/export/export_formats.h"
 #include "app/export/export_text.h"
 
@@ -10,9 +11,23 @@ constexpr long long kEndMarker = 999;
 
 QString TucsonIdentifier(const QString& prefix, long long seriesNumber) {
   const QString number = QString::number(seriesNumber);
-  const qsizetype prefixLength = kIdentifierLength - number.size();
-  if (prefixLength <= 0) return number;
-  return SingleLine(prefix).left(prefixLength).leftJustified(prefixLength, u'0') + number;
+  const qsizetype columns = kIdentifierLength - number.size();
+  if (columns <= 0) return number;
+  // Columns are counted as the file holds them: a character in the code page's bytes (one in
+  // Windows-1252, "?" for one it lacks), never in UTF-16 units.
+  QString identifier;
+  qsizetype used = 0;
+  const QString line = SingleLine(prefix);
+  for (qsizetype i = 0; i < line.size();) {
+    const qsizetype units = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+    const QString character = line.mid(i, units);
+    const qsizetype width = ToAnsiCodePage(character).size();
+    if (used + width > columns) break;
+    identifier += character;
+    used += width;
+    i += units;
+  }
+  return identifier + QString(columns - used, u'0') + number;
 }
 
 void WriteTucsonLines(QStringList& lines, ExportSeriesList series, const ExportOptions& options) {

@@ -2,6 +2,8 @@
 
 #include <QMetaType>
 #include <QVariant>
+#include "app/data/atomic_file.h"
+#include "app/settings/ini_file_format.h"
 
 namespace {
 
@@ -55,13 +57,25 @@ SettingsTypeError::SettingsTypeError(const QString& key)
     : std::runtime_error(QStringLiteral("Invalid data type for '%1'").arg(key).toStdString()),
       key_(key) {}
 
-TSettingsStore::TSettingsStore()
-    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("TALMERIC"),
-                                            QStringLiteral("XYLOMET"))) {}
+namespace {
+
+// The registry on Windows; elsewhere the native location, written by our checked INI writer.
+std::unique_ptr<QSettings> NativeSettings() {
+  auto native = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                            QStringLiteral("TALMERIC"), QStringLiteral("XYLOMET"));
+#ifdef Q_OS_WIN
+  return native;
+#else
+  return std::make_unique<QSettings>(native->fileName(), IniFileFormat());
+#endif
+}
+
+}  // namespace
+
+TSettingsStore::TSettingsStore() : settings_(NativeSettings()) {}
 
 TSettingsStore::TSettingsStore(const QString& iniFile)
-    : settings_(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)) {}
+    : settings_(std::make_unique<QSettings>(iniFile, IniFileFormat())) {}
 
 TSettingsStore::~TSettingsStore() = default;
 
@@ -135,8 +149,21 @@ void TSettingsStore::WriteHistory(const QStringList& files) {
 
 void TSettingsStore::Sync() {
   settings_->sync();
-  if (settings_->status() != QSettings::NoError || !settings_->isWritable()) {
-    throw SettingsWriteError(
-        QStringLiteral("Cannot write the settings to %1").arg(settings_->fileName()).toStdString());
+  if (settings_->status() == QSettings::NoError && settings_->isWritable()) return;
+  QString cause = LastIniWriteError();
+#ifndef Q_OS_WIN
+  // QSettings keeps no reason when it fails before writing (its lock file on a full disk, a
+  // folder in the file's place). Writing the same keys ourselves either succeeds after all or
+  // finds the reason.
+  if (cause.isEmpty()) {
+    QSettings::SettingsMap all;
+    for (const QString& key : settings_->allKeys()) all.insert(key, settings_->value(key));
+    AtomicFileWriter file(settings_->fileName());
+    if (file.Open() && file.Write(IniText(all)) && file.Commit()) return;
+    cause = file.ErrorString();
   }
+#endif
+  throw SettingsWriteError(QStringLiteral("Cannot write the settings to \"%1\". %2")
+                               .arg(settings_->fileName(), cause)
+                               .toStdString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The persistent home of TSettings: QSettings for organisation "TALMERIC", application
-// "XYLOMET" in the native format (the registry on Windows, an INI file on Linux), with the
+// "XYLOMET" in the native format (the registry on Windows, an INI file on Linux, written with
+// every write checked: ini_file_format.h), with the
 // recent-projects list in its subgroup "HistList". Tests redirect it with QSettings::setPath
 // or hand it an explicit INI file.
 #include "app/settings/settings.h"

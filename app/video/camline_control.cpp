@@ -1,8 +1,8 @@
 #include "app/video/camline_control.h"
 
-#include <QSaveFile>
 #include <cmath>
 
+#include "app/data/atomic_file.h"
 #include "app/video/dib.h"
 
 TCamlineItems::TCamlineItems(const QStringList& names) {
@@ -213,12 +213,8 @@ HGLOBAL TCamlineControl::MemoryGetDib() const {
 void TCamlineControl::MemorySaveImage(const QString& fileName) const {
   if (snapped_.isNull()) throw ECameraError(QStringLiteral("No image has been snapped"));
   // Written beside the target and renamed at the end: a failed write leaves the old file.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw ECameraError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
-  const QByteArray bytes = BitmapFile(snapped_);
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw ECameraError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+  const QString error = WriteWholeFile(fileName, BitmapFile(snapped_));
+  if (!error.isEmpty()) throw ECameraError(error);
 }
 
 void TCamlineControl::ResetImageSize() {

@@ -1,5 +1,7 @@
 // Project file write and read, and base64, in MB/s beside a plain memory copy of the same bytes
 // (and Qt's base64 as the peer library) in the same run. Prints the ratios at the end.
+// Writing is measured twice: producing the file's bytes (what the ratio to the copy compares),
+// and the whole atomic save, whose flush to disk depends on the disk, not on the code.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/data/base64.h"
 #include "app/data/project_file.h"
@@ -22,6 +25,8 @@ struct Size {
   int rings;
 };
 constexpr Size kSizes[] = {{"small", 2, 50}, {"medium", 20, 200}, {"large", 100, 500}};
+// Many empty series: cost must stay linear in the number of series too.
+constexpr Size kSeriesCounts[] = {{"series20000", 20000, 0}, {"series80000", 80000, 0}};
 
 // A 640 x 480 frame with the texture of wood: smooth rings and fine grain.
 const TJpegPicture& Frame() {
@@ -88,13 +93,38 @@ qint64 EnsureFile(const Size& size) {
   return QFile(path).size();
 }
 
+// Takes the writer's pieces and drops them, as a file's page cache would take them.
+class CountingSink final : public ByteSink {
+ public:
+  bool Write(QByteArrayView bytes) override {
+    benchmark::DoNotOptimize(bytes.data());
+    total += bytes.size();
+    return true;
+  }
+  qint64 total = 0;
+};
+
 void BM_WriteProject(benchmark::State& state, Size size) {
   auto project = MakeProject(size);
-  const QString path = FileOf(size);
+  NoProgress progress;
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    CountingSink sink;
+    if (!WriteProjectDocument(*project, {}, progress, sink)) state.SkipWithError("write failed");
+    bytes = sink.total;
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void BM_SaveProjectFile(benchmark::State& state, Size size) {
+  auto project = MakeProject(size);
+  const QString path = Folder().filePath(QStringLiteral("saved-%1.xylm").arg(size.name));
   NoProgress progress;
   for (auto _ : state)
     if (!WriteProjectFile(*project, path, {}, progress).Ok) state.SkipWithError("write failed");
   const auto bytes = QFile(path).size();
+  QFile::remove(path);
   state.SetBytesProcessed(state.iterations() * bytes);
   state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
 }
@@ -209,9 +239,12 @@ void PrintRatio(const RatioReporter& reporter, const std::string& name, const st
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const Size& size : kSizes) {
+  std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
+  sizes.insert(sizes.end(), std::begin(kSeriesCounts), std::end(kSeriesCounts));
+  for (const Size& size : sizes) {
     const std::string suffix = std::string("/") + size.name;
     benchmark::RegisterBenchmark(("WriteProject" + suffix).c_str(), BM_WriteProject, size)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(("SaveProjectFile" + suffix).c_str(), BM_SaveProjectFile, size)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("ReadProject" + suffix).c_str(), BM_ReadProject, size)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("MemoryCopy" + suffix).c_str(), BM_MemoryCopy, size)->Unit(benchmark::kMillisecond);
   }
@@ -224,9 +257,10 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios (throughput of the same bytes):\n");
-  for (const Size& size : kSizes) {
+  for (const Size& size : sizes) {
     const std::string suffix = std::string("/") + size.name;
     PrintRatio(reporter, "WriteProject" + suffix, "MemoryCopy" + suffix);
+    PrintRatio(reporter, "SaveProjectFile" + suffix, "MemoryCopy" + suffix);
     PrintRatio(reporter, "ReadProject" + suffix, "MemoryCopy" + suffix);
   }
   for (const char* name : {"Base64Encode", "Base64Decode"}) {

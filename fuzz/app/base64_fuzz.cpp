@@ -1,4 +1,5 @@
-// Decoding arbitrary text never crashes; whatever decodes encodes back to the same text.
+// Decoding arbitrary text never crashes; whatever decodes encodes back to the same text; the
+// vector code gives exactly what the plain reference gives, in both directions.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,7 +9,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const char> text(reinterpret_cast<const char*>(data), size);
   const auto bytes = DecodeBase64Text(text);
+  if (bytes != DecodeBase64Plain(text)) __builtin_trap();
+  std::vector<char> plain(Base64Length(size));
+  EncodeBase64IntoPlain(std::span<const uint8_t>(data, size), plain.data());
   const QByteArray again = EncodeBase64Stream(std::span<const uint8_t>(data, size));
+  if (QByteArrayView(again) != QByteArrayView(plain.data(), static_cast<qsizetype>(plain.size()))) __builtin_trap();
   if (DecodeBase64Text(std::span<const char>(again.constData(), static_cast<size_t>(again.size()))) !=
       std::vector<uint8_t>(data, data + size))
     __builtin_trap();

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <optional>
 
 #include "app/data/project_file.h"
 #include "tools/xylomet-tool/project_loading.h"
@@ -14,12 +15,20 @@ QString Kind(const TMeasurementObject& series) {
   return series.Density ? QStringLiteral("early/latewood") : QStringLiteral("ring width");
 }
 
+// The ring the program draws the sapwood border above (1-based), as the measurement list shows
+// it; none for a border before the first ring or one left beyond the last by deletions.
+std::optional<int> SapwoodRing(const TMeasurementObject& series) {
+  if (series.Sapwood <= 0 || series.Sapwood >= static_cast<int>(series.Measurements.size()))
+    return std::nullopt;
+  return series.Sapwood + 1;
+}
+
 QJsonObject SeriesJson(const TMeasurementObject& series, bool values) {
   QJsonObject object{{"name", series.Name},
                      {"species", series.Species},
                      {"kind", Kind(series)},
                      {"pith", series.Mark},
-                     {"sapwood", series.Sapwood < 0 ? QJsonValue() : QJsonValue(series.Sapwood)},
+                     {"sapwood", SapwoodRing(series) ? QJsonValue(*SapwoodRing(series)) : QJsonValue()},
                      {"rings", static_cast<qint64>(series.Measurements.size())}};
   if (values) {
     QJsonArray rings;
@@ -51,8 +60,9 @@ QString SeriesText(const TMeasurementObject& series, bool values) {
   text += QStringLiteral("  Species: %1\n").arg(series.Species);
   text += QStringLiteral("  Kind: %1\n").arg(Kind(series));
   text += QStringLiteral("  Pith: %1\n").arg(series.Mark ? "yes" : "no");
+  const auto sapwood = SapwoodRing(series);
   text += QStringLiteral("  Sapwood: %1\n")
-              .arg(series.Sapwood < 0 ? QStringLiteral("none") : QString::number(series.Sapwood));
+              .arg(sapwood ? QStringLiteral("border above ring %1").arg(*sapwood) : QStringLiteral("none"));
   text += QStringLiteral("  Rings: %1\n").arg(series.Measurements.size());
   if (!values) return text;
   int number = 0;
@@ -71,6 +81,8 @@ QString SeriesText(const TMeasurementObject& series, bool values) {
 }  // namespace
 
 int RunInfo(const ToolArguments& arguments) {
+  if (const QString error = OptionsNotApplying(arguments, QStringLiteral("info")); !error.isEmpty())
+    return Fail(QString(), error);
   const auto project = LoadProjectForTool(arguments.Input);
   if (!project) return 1;
   if (arguments.Json) {

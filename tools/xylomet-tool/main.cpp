@@ -16,9 +16,15 @@ int main(int argc, char* argv[]) {
     std::fputs(kToolUsage, stderr);
     return 1;
   }
-  switch (parsed.Arguments->Command) {
-    case ToolCommand::Info: return RunInfo(*parsed.Arguments);
-    case ToolCommand::Convert: return RunConvert(*parsed.Arguments);
+  const ToolArguments& arguments = *parsed.Arguments;
+  if (arguments.Asked == ToolCommand::Help) {
+    std::fputs(arguments.Command == ToolCommand::Info ? kInfoUsage : kConvertUsage, stdout);
+    return 0;
+  }
+  switch (arguments.Asked.value_or(arguments.Command)) {
+    case ToolCommand::Info: return RunInfo(arguments);
+    case ToolCommand::Convert: return RunConvert(arguments);
+    case ToolCommand::Version: std::fputs(kToolVersion, stdout); return 0;
     case ToolCommand::Help: break;
   }
   std::fputs(kToolUsage, stdout);

@@ -3,21 +3,35 @@
 #include <functional>
 #include <map>
 
+const char kInfoUsage[] =
+    "Usage: xylomet-tool info FILE.xylm [--values] [--json]\n"
+    "Prints the project's description and, per series: name, species, kind, pith, the ring the\n"
+    "sapwood border lies above, and the number of rings.\n"
+    "  --values              also every ring's widths and remark\n"
+    "  --json                as JSON\n";
+
+const char kConvertUsage[] =
+    "Usage: xylomet-tool convert IN.xylm OUT.{fh,rwl,txt,xylm} [options]\n"
+    "The output's extension picks the format: .fh Heidelberg, .rwl Tucson, .txt ASCII, .xylm a\n"
+    "re-saved project. Options that do not apply to that format are refused.\n"
+    "  --location TEXT       .fh: location line\n"
+    "  --comment TEXT        .fh: comment line\n"
+    "  --prefix TEXT         .rwl: identifier prefix\n"
+    "  --per-line N          .txt: values per line, 1 to 10 (default 10)\n"
+    "  --separator S         .txt: separator: tab, space, comma or nullstring (default space)\n"
+    "  --fill-length N       .txt: fill to length, 0 to 10 (default 6)\n"
+    "  --fill-char C         .txt: fill character: space or zero (default space)\n"
+    "  --series NAME         only the named series, letter case aside (repeatable; default all)\n"
+    "  --no-images           .xylm: leave out the measurement pictures\n";
+
 const char kToolUsage[] =
     "Usage:\n"
     "  xylomet-tool info FILE.xylm [--values] [--json]\n"
     "  xylomet-tool convert IN.xylm OUT.{fh,rwl,txt,xylm} [options]\n"
-    "\n"
-    "convert options:\n"
-    "  --location TEXT       Heidelberg location line\n"
-    "  --comment TEXT        Heidelberg comment line\n"
-    "  --prefix TEXT         Tucson identifier prefix\n"
-    "  --per-line N          ASCII values per line, 1 to 10 (default 10)\n"
-    "  --separator S         ASCII separator: tab, space, comma or nullstring (default space)\n"
-    "  --fill-length N       ASCII fill to length, 0 to 10 (default 6)\n"
-    "  --fill-char C         ASCII fill character: space or zero (default space)\n"
-    "  --series NAME         export only the named series (repeatable; default all)\n"
-    "  --no-images           .xylm: leave out the measurement pictures\n";
+    "  xylomet-tool COMMAND --help     the command's options\n"
+    "  xylomet-tool --version\n";
+
+const char kToolVersion[] = "xylomet-tool " XYLOMET_VERSION "\n";
 
 namespace {
 
@@ -83,6 +97,24 @@ const std::map<QString, bool ToolArguments::*>& FlagOptions() {
 
 ParsedArguments Error(const QString& text) { return {std::nullopt, text}; }
 
+// Where each option means something: "info" or the output extensions of convert.
+const std::map<QString, QStringList>& OptionTargets() {
+  static const std::map<QString, QStringList> targets = {
+      {"--values", {"info"}},        {"--json", {"info"}},
+      {"--location", {"fh"}},        {"--comment", {"fh"}},
+      {"--prefix", {"rwl"}},         {"--per-line", {"txt"}},
+      {"--separator", {"txt"}},      {"--fill-length", {"txt"}},
+      {"--fill-char", {"txt"}},      {"--series", {"fh", "rwl", "txt", "xylm"}},
+      {"--no-images", {"xylm"}},
+  };
+  return targets;
+}
+
+QString TargetText(const QString& target) {
+  return target == QStringLiteral("info") ? QStringLiteral("info")
+                                          : QStringLiteral(".%1 files").arg(target);
+}
+
 }  // namespace
 
 ParsedArguments ParseToolArguments(const QStringList& arguments) {
@@ -90,6 +122,10 @@ ParsedArguments ParseToolArguments(const QStringList& arguments) {
   ToolArguments result;
   const QString command = arguments.front();
   if (command == "--help" || command == "-h" || command == "help") return {result, {}};
+  if (command == "--version") {
+    result.Command = ToolCommand::Version;
+    return {result, {}};
+  }
   if (command == "info") result.Command = ToolCommand::Info;
   else if (command == "convert") result.Command = ToolCommand::Convert;
   else return Error(QStringLiteral("unknown command \"%1\"").arg(command));
@@ -108,6 +144,12 @@ ParsedArguments ParseToolArguments(const QStringList& arguments) {
       argument.truncate(eq);
       inlineValue = true;
     }
+    if (argument == QStringLiteral("--help") || argument == QStringLiteral("--version")) {
+      if (inlineValue) return Error(QStringLiteral("%1 takes no value").arg(argument));
+      result.Asked = argument == QStringLiteral("--help") ? ToolCommand::Help : ToolCommand::Version;
+      continue;
+    }
+    if (!result.Given.contains(argument)) result.Given << argument;
     if (const auto flag = FlagOptions().find(argument); flag != FlagOptions().end()) {
       if (inlineValue) return Error(QStringLiteral("%1 takes no value").arg(argument));
       result.*(flag->second) = true;
@@ -122,6 +164,7 @@ ParsedArguments ParseToolArguments(const QStringList& arguments) {
     if (const QString error = option->second(result, value); !error.isEmpty()) return Error(error);
   }
 
+  if (result.Asked) return {result, {}};  // help or version asked: files are not needed
   const bool info = result.Command == ToolCommand::Info;
   const qsizetype wanted = info ? 1 : 2;
   if (positional.size() != wanted)
@@ -130,4 +173,16 @@ ParsedArguments ParseToolArguments(const QStringList& arguments) {
   result.Input = positional[0];
   if (!info) result.Output = positional[1];
   return {result, {}};
+}
+
+QString OptionsNotApplying(const ToolArguments& arguments, const QString& target) {
+  for (const QString& option : arguments.Given) {
+    const QStringList& targets = OptionTargets().at(option);
+    if (targets.contains(target)) continue;
+    QStringList where;
+    for (const QString& t : targets) where << TargetText(t);
+    return QStringLiteral("%1 does not apply to %2 (only to %3)")
+        .arg(option, TargetText(target), where.join(QStringLiteral(", ")));
+  }
+  return {};
 }

@@ -6,7 +6,7 @@
 
 #include "app/export/export_formats.h"
 
-enum class ToolCommand { Help, Info, Convert };
+enum class ToolCommand { Help, Version, Info, Convert };
 
 struct ToolArguments {
   ToolCommand Command = ToolCommand::Help;
@@ -17,6 +17,8 @@ struct ToolArguments {
   ExportOptions Export;
   QStringList Series;   // convert --series, in the order given
   bool NoImages = false;
+  std::optional<ToolCommand> Asked;  // --help or --version given after a command
+  QStringList Given;                 // the options given, each once, for OptionsNotApplying
 };
 
 struct ParsedArguments {
@@ -27,4 +29,11 @@ struct ParsedArguments {
 // arguments without the program name.
 ParsedArguments ParseToolArguments(const QStringList& arguments);
 
+// The first option given that means nothing for `target` ("info", or the output extension of
+// convert: "fh", "rwl", "txt", "xylm"), as an error text; empty when all apply.
+QString OptionsNotApplying(const ToolArguments& arguments, const QString& target);
+
 extern const char kToolUsage[];
+extern const char kInfoUsage[];
+extern const char kConvertUsage[];
+extern const char kToolVersion[];

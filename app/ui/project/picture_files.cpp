@@ -2,9 +2,9 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <span>
 
+#include "app/data/atomic_file.h"
 #include "app/data/jpeg_picture.h"
 
 namespace {
@@ -19,28 +19,23 @@ std::span<const uint8_t> AsBytes(const QByteArray& bytes) {
           static_cast<std::size_t>(bytes.size())};
 }
 
-QImage FromRgb(const TRgbBitmap& bitmap) {
-  QImage rgb(bitmap.Pixels.data(), bitmap.Width, bitmap.Height, bitmap.Width * 3,
-             QImage::Format_RGB888);
-  return rgb.convertToFormat(QImage::Format_RGB32);  // deep copy, owns its pixels
-}
-
+// Replaces an existing file only after a complete write.
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString& error) {
-  QSaveFile file(path);  // replaces an existing file only after a complete write
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    error = QStringLiteral("Cannot write the file \"%1\":\r\n%2").arg(path, file.errorString());
-    return false;
-  }
-  return true;
+  error = WriteWholeFile(path, bytes);
+  return error.isEmpty();
 }
 
 }  // namespace
 
 QImage DecodePicture(const TJpegPicture& picture) {
+  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "DecodeBgra writes RGB32 as a little-endian machine holds it");
   if (picture.Empty()) return {};
-  const auto bitmap = picture.DecodeRgb();
-  if (!bitmap || bitmap->Width <= 0 || bitmap->Height <= 0) return {};
-  return FromRgb(*bitmap);
+  // Decoded in place: one picture-sized buffer, not an RGB copy converted into a second one.
+  QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
+  if (image.isNull() ||
+      !picture.DecodeBgra(image.bits(), static_cast<std::size_t>(image.bytesPerLine())))
+    return {};
+  return image;
 }
 
 bool StorePicture(TJpegPicture& picture, const QImage& image) {
@@ -63,6 +58,11 @@ QImage LoadPictureFile(const QString& path, QString& error) {
   const QByteArray bytes = file.readAll();
   QImage image;
   if (LooksLikeJpeg(bytes)) {
+    if (const std::string problem = JpegStreamProblem(AsBytes(bytes)); !problem.empty()) {
+      error = QStringLiteral("The file \"%1\" cannot be used: %2.")
+                  .arg(path, QString::fromStdString(problem));
+      return {};
+    }
     TJpegPicture jpeg;
     if (jpeg.LoadFromJpegStream(AsBytes(bytes))) image = DecodePicture(jpeg);
   } else {

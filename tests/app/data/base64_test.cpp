@@ -45,4 +45,29 @@ TEST(Base64, RejectsInvalidText) {
   EXPECT_FALSE(DecodeBase64Text(std::span<const char16_t>(wide.data(), wide.size())));
 }
 
+// The vector code against the plain reference: every length across several vector blocks and
+// their remainders, then every character of the alphabet and every foreign byte at every
+// position of texts long enough for the vector path.
+TEST(Base64, VectorCodeEqualsThePlainReference) {
+  uint32_t state = 7;
+  auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+  for (size_t size = 0; size <= 200; ++size) {
+    std::vector<uint8_t> bytes(size);
+    for (auto& b : bytes) b = static_cast<uint8_t>(next() >> 24);
+    std::string plain(Base64Length(size), '\0');
+    EncodeBase64IntoPlain(bytes, plain.data());
+    EXPECT_EQ(EncodeBase64Stream(bytes).toStdString(), plain) << size;
+    EXPECT_EQ(Decode(plain), bytes) << size;
+  }
+  std::string text(96, 'A');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[next() >> 26];
+  for (size_t position = 0; position < text.size(); ++position)
+    for (int value = 0; value < 256; ++value) {
+      std::string changed = text;
+      changed[position] = static_cast<char>(value);
+      const auto reference = DecodeBase64Plain(std::span<const char>(changed.data(), changed.size()));
+      ASSERT_EQ(Decode(changed), reference) << position << " " << value;
+    }
+}
+
 }  // namespace

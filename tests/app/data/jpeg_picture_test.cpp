@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <string>
 
 #include "app/data/jpeg_picture.h"
 
@@ -86,6 +88,62 @@ TEST(JpegPicture, TruncatedImageDataStillDecodes) {
   TJpegPicture picture;
   ASSERT_TRUE(picture.LoadFromJpegStream(std::move(cut)));
   EXPECT_TRUE(picture.DecodeRgb());
+}
+
+// The frame header's height and width, as a hostile file may declare them.
+std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> stream, int width, int height) {
+  for (size_t i = 0; i + 8 < stream.size(); ++i)
+    if (stream[i] == 0xFF && stream[i + 1] == 0xC0) {
+      stream[i + 5] = static_cast<uint8_t>(height >> 8);
+      stream[i + 6] = static_cast<uint8_t>(height);
+      stream[i + 7] = static_cast<uint8_t>(width >> 8);
+      stream[i + 8] = static_cast<uint8_t>(width);
+      return stream;
+    }
+  ADD_FAILURE() << "no baseline frame header";
+  return stream;
+}
+
+TEST(JpegPicture, PicturesAbove64MegapixelsAreRefusedWithTheReason) {
+  TJpegPicture small;
+  ASSERT_TRUE(small.EncodeRgb(8, 8, Gradient(8, 8)));
+  const struct {
+    int width, height;
+    bool taken;
+  } cases[] = {{16384, 16384, false}, {8192, 8193, false}, {65500, 1025, false},
+               {8192, 8192, true},    {65500, 1024, true}};
+  for (const auto& c : cases) {
+    const auto stream = WithDeclaredSize(small.JpegStream(), c.width, c.height);
+    TJpegPicture picture;
+    EXPECT_EQ(picture.LoadFromJpegStream(std::span<const uint8_t>(stream)), c.taken) << c.width << "x" << c.height;
+    const std::string problem = JpegStreamProblem(stream);
+    if (c.taken) {
+      EXPECT_EQ(problem, "");
+    } else {
+      EXPECT_EQ(problem, "the picture is " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                             " pixels; at most 64 megapixels can be used");
+    }
+  }
+  EXPECT_EQ(JpegStreamProblem(std::vector<uint8_t>{1, 2, 3}), "not a JPEG picture that can be read");
+}
+
+TEST(JpegPicture, DecodesStraightIntoBgraRows) {
+  TJpegPicture picture;
+  ASSERT_TRUE(picture.EncodeRgb(13, 5, Gradient(13, 5)));
+  const auto rgb = picture.DecodeRgb();
+  ASSERT_TRUE(rgb);
+  const size_t stride = 13 * 4 + 12;  // rows padded, as an image library may lay them out
+  std::vector<uint8_t> bgra(stride * 5, 0x5A);
+  ASSERT_TRUE(picture.DecodeBgra(bgra.data(), stride));
+  for (size_t y = 0; y < 5; ++y)
+    for (size_t x = 0; x < 13; ++x) {
+      const uint8_t* p = &bgra[y * stride + x * 4];
+      const uint8_t* q = &rgb->Pixels[(y * 13 + x) * 3];
+      ASSERT_EQ((std::array<uint8_t, 4>{p[0], p[1], p[2], p[3]}),
+                (std::array<uint8_t, 4>{q[2], q[1], q[0], 0xFF})) << x << "," << y;
+    }
+  EXPECT_EQ(bgra[13 * 4], 0x5A);  // padding untouched
+  EXPECT_FALSE(picture.DecodeBgra(bgra.data(), 13 * 4 - 1));
 }
 
 }  // namespace

@@ -292,6 +292,10 @@ TEST_F(ProjectFile, LoadFailures) {
   } cases[] = {
       {"missing RW", "<XYLOMET><PROJECTDATA><SERIES><MEASUREMENT EW=\"0\" LW=\"0\"/></SERIES></PROJECTDATA></XYLOMET>"},
       {"LW not a number", "<XYLOMET><PROJECTDATA><SERIES><MEASUREMENT RW=\"1\" EW=\"0\" LW=\"x\"/></SERIES></PROJECTDATA></XYLOMET>"},
+      {"RW NaN", "<XYLOMET><PROJECTDATA><SERIES><MEASUREMENT RW=\"NaN\" EW=\"0\" LW=\"0\"/></SERIES></PROJECTDATA></XYLOMET>"},
+      {"EW inf", "<XYLOMET><PROJECTDATA><SERIES><MEASUREMENT RW=\"1\" EW=\"inf\" LW=\"0\"/></SERIES></PROJECTDATA></XYLOMET>"},
+      {"LW -INF", "<XYLOMET><PROJECTDATA><SERIES><MEASUREMENT RW=\"1\" EW=\"0\" LW=\"-INF\"/></SERIES></PROJECTDATA></XYLOMET>"},
+      {"RW infinity", "<XYLOMET><PROJECTDATA><SERIES><MEASUREMENT RW=\"+Infinity\" EW=\"0\" LW=\"0\"/></SERIES></PROJECTDATA></XYLOMET>"},
       {"measurement first", "<XYLOMET><PROJECTDATA><MEASUREMENT RW=\"1\" EW=\"0\" LW=\"0\"/></PROJECTDATA></XYLOMET>"},
       {"truncated", good.left(good.size() - 20)},
       {"wrong nesting", "<XYLOMET><PROJECTDATA><SERIES></PROJECTDATA></SERIES></XYLOMET>"},

@@ -6,6 +6,7 @@
 
 #include "app/export/ansi_codepage.h"
 #include "app/export/export_file.h"
+#include "tests/support/full_file_system.h"
 
 namespace {
 
@@ -39,6 +40,20 @@ TEST(ExportFile, FailureLeavesNoFileAndSaysWhy) {
   EXPECT_FALSE(result.Ok);
   EXPECT_TRUE(result.Error.contains(QDir::toNativeSeparators(path))) << result.Error.toStdString();
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST(ExportFile, FullDiskKeepsTheOldFileAndSaysWhy) {
+  FullFileSystem fs;
+  SCOPED_TRACE(fs.Kind());
+  const QString path = fs.FilePath(QStringLiteral("site17.rwl"));
+  ASSERT_TRUE(WriteExportFile(path, {QStringLiteral("old")}).Ok);
+  FullFileSystem::Full full(fs);
+  const auto result = WriteExportFile(path, {QStringLiteral("AB0001  0000   120   999")});
+  EXPECT_FALSE(result.Ok);
+  EXPECT_EQ(result.Error, QStringLiteral("Cannot write file \"%1\". %2").arg(path, fs.Cause()));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("old\r\n"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/export/ansi_codepage.h"
 #include "app/export/export_formats.h"
 #include "export_fixture.h"
 
@@ -146,6 +147,29 @@ TEST(Tucson, Identifiers) {
                {"XYZ", 99999, "X99999"},  {"XYZ", 100000, "100000"}, {"XYZ", 1234567, "1234567"}};
   for (const auto& c : cases)
     EXPECT_EQ(TucsonIdentifier(QString::fromLatin1(c.prefix), c.number), QString::fromLatin1(c.id));
+}
+
+// The file's columns hold code-page characters: a character outside the Basic Multilingual
+// Plane (two UTF-16 units) is one "?" in the file and takes one column, as does "ä".
+TEST(Tucson, IdentifierCountsCharactersAsTheFileHoldsThem) {
+  const struct {
+    const char* prefix;
+    const char* id;       // as the preview shows it
+    QByteArray written;  // as the file holds it
+  } cases[] = {{"A\xF0\x9F\x8C\xB3" "B", "A\xF0\x9F\x8C\xB3" "B001", "A?B001"},
+               {"\xC3\xA4\xF0\x9F\x8C\xB3\xF0\x9F\x8C\xB3xyz", "\xC3\xA4\xF0\x9F\x8C\xB3\xF0\x9F\x8C\xB3xy1", "\xE4??xy1"}};
+  for (const auto& c : cases) {
+    const QString id = TucsonIdentifier(QString::fromUtf8(c.prefix), 1);
+    EXPECT_EQ(id, QString::fromUtf8(c.id)) << c.prefix;
+    EXPECT_EQ(ToAnsiCodePage(id), c.written) << c.prefix;
+  }
+  const auto series = MakeSeries(QStringLiteral("S"), {120});
+  const std::vector<const TMeasurementObject*> one = {series.get()};
+  ExportOptions options;
+  options.IdentifierPrefix = QString::fromUtf8("A\xF0\x9F\x8C\xB3" "B");
+  QStringList lines;
+  WriteTucsonLines(lines, one, options);
+  EXPECT_EQ(ToAnsiCodePage(lines.join(QString())), QByteArray("A?B001  0000   120   999"));
 }
 
 TEST(Ascii, LayoutsOfTheOptions) {

@@ -1,4 +1,6 @@
+#include "app/settings/ini_file_format.h"
 #include "app/settings/settings_store.h"
+#include "tests/support/full_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +215,47 @@ TEST_F(SettingsStoreTest, FailedWriteIsReported) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("xylomet.ini")));
   TSettingsStore store(IniFile());
   EXPECT_THROW(store.Save(TSettings{}), SettingsWriteError);
+}
+
+TEST(SettingsStore, FullDiskKeepsTheOldSettingsAndSaysWhy) {
+  FullFileSystem fs;
+  SCOPED_TRACE(fs.Kind());
+  const QString path = fs.FilePath(QStringLiteral("xylomet.conf"));
+  TSettings saved;
+  saved.JPEGQuality = 55;
+  TSettingsStore(path).Save(saved);
+  {
+    FullFileSystem::Full full(fs);
+    TSettings changed;
+    changed.JPEGQuality = 66;
+    TSettingsStore store(path);
+    try {
+      store.Save(changed);
+      FAIL() << "a save on a full disk reported success";
+    } catch (const SettingsWriteError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                QStringLiteral("Cannot write the settings to \"%1\". %2").arg(path, fs.Cause()).toStdString());
+    }
+  }
+  // The file itself: this process's QSettings still holds the change as pending.
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(ParseIniText(file.readAll()).value(QStringLiteral("JPEGQuality")).toString(), "55");
+}
+
+// Texts the INI escapes must carry: separators, quotes, outer spaces, control characters,
+// characters outside ASCII and outside the Basic Multilingual Plane.
+TEST(SettingsStore, TextsSurviveTheIniFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("xylomet.conf"));
+  const QStringList files = {QString::fromUtf8(" /m\xC3\xBCller/a, b; c=d \"q\" \\x.xylm "),
+                             QString::fromUtf8("@home/\xF0\x9F\x8C\xB3\ttab\r\nline\x01" "1.xylm")};
+  TSettingsStore(path).WriteHistory(files);
+  EXPECT_EQ(TSettingsStore(path).ReadHistory(), files);
+  // Qt's own reader reads the same file alike.
+  QSettings qt(path, QSettings::IniFormat);
+  EXPECT_EQ(qt.value(QStringLiteral("HistList/File0")).toString(), files[0]);
+  EXPECT_EQ(qt.value(QStringLiteral("HistList/File1")).toString(), files[1]);
 }
 
 }  // namespace

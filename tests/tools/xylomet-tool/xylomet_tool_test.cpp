@@ -12,6 +12,7 @@
 #include "app/data/project_file.h"
 #include "app/export/ansi_codepage.h"
 #include "app/export/export_formats.h"
+#include "tests/support/full_file_system.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(XylometTool, InfoPrintsTheProjectAndItsSeries) {
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
   EXPECT_TRUE(run.out.contains(QString::fromUtf8("Description: Lab \xC3\xA4\n  second line\n")));
   EXPECT_TRUE(run.out.contains("Series \"OAK01\"\n  Species: QUSP\n  Kind: ring width\n  Pith: yes\n"
-                               "  Sapwood: 3\n  Rings: 12\n"));
+                               "  Sapwood: border above ring 4\n  Rings: 12\n"));
   EXPECT_TRUE(run.out.contains("   12  1205.5\n"));
   EXPECT_TRUE(run.out.contains("Kind: early/latewood"));
   EXPECT_TRUE(run.out.contains("EW 12.5  LW 0  ; resin"));
@@ -105,7 +106,7 @@ TEST_F(XylometTool, InfoAsJson) {
   EXPECT_EQ(root["description"].toString(), QString::fromUtf8("Lab \xC3\xA4\r\nsecond line"));
   const QJsonArray series = root["series"].toArray();
   ASSERT_EQ(series.size(), 2);
-  EXPECT_EQ(series[0]["sapwood"].toInt(), 3);
+  EXPECT_EQ(series[0]["sapwood"].toInt(), 4);  // stored 3: the border lies above ring 4
   EXPECT_EQ(series[0]["rings"].toInt(), 12);
   EXPECT_EQ(series[0]["values"].toArray()[11].toObject()["rw"].toDouble(), 1205.5);
   EXPECT_TRUE(series[1]["sapwood"].isNull());
@@ -164,6 +165,8 @@ TEST_F(XylometTool, BadInputFailsClearlyAndLeavesNoOutput) {
   foreign.write("<?xml version=\"1.0\"?><svg/>");
   foreign.close();
 
+  ASSERT_TRUE(QFile::link(Input(), Out("link.xylm")));
+  const QByteArray input = ReadAll(Input());
   const struct {
     QStringList arguments;
     const char* names;    // the file named in the message, if any
@@ -173,7 +176,16 @@ TEST_F(XylometTool, BadInputFailsClearlyAndLeavesNoOutput) {
       {{"convert", Out("damaged.xylm"), Out("o.fh")}, "damaged.xylm", "Error loading project file"},
       {{"convert", Out("foreign.xylm"), Out("o.fh")}, "foreign.xylm", "not a project file"},
       {{"convert", Input(), Out("o.doc")}, "o.doc", "unknown output format"},
-      {{"convert", Input(), Out("o.fh"), "--series", "NOPE"}, "in.xylm", "no series named \"NOPE\""},
+      {{"convert", Input(), Out("o.fh"), "--series", "NOPE"}, "in.xylm",
+       "no series named \"NOPE\"; the project has \"OAK01\", \"PINE 2\""},
+      {{"convert", Input(), Input()}, "in.xylm", "is the input file itself"},
+      {{"convert", Input(), Out("link.xylm")}, "link.xylm", "is the input file itself"},
+      {{"convert", Input(), Out("o.fh"), "--prefix", "AB"}, "", "--prefix does not apply to .fh files (only to .rwl files)"},
+      {{"convert", Input(), Out("o.rwl"), "--per-line", "4"}, "", "--per-line does not apply to .rwl files (only to .txt files)"},
+      {{"convert", Input(), Out("o.txt"), "--no-images"}, "", "--no-images does not apply to .txt files"},
+      {{"convert", Input(), Out("o.xylm"), "--location", "x"}, "", "--location does not apply to .xylm files"},
+      {{"convert", Input(), Out("o.fh"), "--json"}, "", "--json does not apply to .fh files (only to info)"},
+      {{"info", Input(), "--series", "OAK01"}, "", "--series does not apply to info (only to .fh files, .rwl files, .txt files, .xylm files)"},
       {{"convert", Input(), Out("o.txt"), "--per-line", "11"}, "", "--per-line"},
       {{"convert", Input(), Out("o.txt"), "--separator", "semicolon"}, "", "--separator"},
       {{"convert", Input(), Out("o.txt"), "--fill-length"}, "", "needs a value"},
@@ -191,15 +203,57 @@ TEST_F(XylometTool, BadInputFailsClearlyAndLeavesNoOutput) {
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.problem))) << what << "\n" << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty()) << what;
   }
-  QStringList left = QDir(dir_.path()).entryList(QDir::Files);
+  QStringList left = QDir(dir_.path()).entryList(QDir::Files | QDir::System);
   left.sort();
-  EXPECT_EQ(left, (QStringList{"damaged.xylm", "foreign.xylm", "in.xylm"}));
+  EXPECT_EQ(left, (QStringList{"damaged.xylm", "foreign.xylm", "in.xylm", "link.xylm"}));
+  EXPECT_EQ(ReadAll(Input()), input);
+}
+
+TEST_F(XylometTool, SeriesAreChosenWithoutRegardToCase) {
+  ASSERT_EQ(Tool({"convert", Input(), Out("b.rwl"), "--series", "pine 2", "--series", "Oak01"}).status, 0);
+  EXPECT_EQ(ReadAll(Out("b.rwl")), Expected(WriteTucsonLines, ExportOptions{}, {0, 1}));
+}
+
+TEST_F(XylometTool, FullDiskFailsAndKeepsTheOldFile) {
+  FullFileSystem fs;
+  SCOPED_TRACE(fs.Kind());
+  const QString out = fs.FilePath(QStringLiteral("out.xylm"));
+  ASSERT_EQ(Tool({"convert", Input(), out, "--no-images"}).status, 0);
+  const QByteArray before = ReadAll(out);
+  FullFileSystem::Full full(fs);
+  const ToolRun run = Tool({"convert", Input(), out});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains(fs.Cause())) << run.err.toStdString();
+  EXPECT_EQ(ReadAll(out), before);
 }
 
 TEST_F(XylometTool, HelpExitsCleanly) {
   const ToolRun run = Tool({"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out.contains("xylomet-tool convert"));
+}
+
+TEST_F(XylometTool, EveryCommandAnswersHelpAndVersion) {
+  const struct {
+    QStringList arguments;
+    const char* says;
+  } cases[] = {
+      {{"info", "--help"}, "Usage: xylomet-tool info FILE.xylm"},
+      {{"info", Input(), "--values", "--help"}, "Usage: xylomet-tool info FILE.xylm"},
+      {{"convert", "--help"}, "--prefix TEXT"},
+      {{"convert", Input(), "--help"}, "Usage: xylomet-tool convert"},
+      {{"--version"}, "xylomet-tool 0."},
+      {{"info", "--version"}, "xylomet-tool 0."},
+      {{"convert", "--version"}, "xylomet-tool 0."},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Tool(c.arguments);
+    const std::string what = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(run.status, 0) << what << "\n" << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QString::fromUtf8(c.says)) || run.out.contains(QString::fromUtf8(c.says)))
+        << what << "\n" << run.out.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << what;
+  }
 }
 
 }  // namespace
