@@ -3,6 +3,7 @@
 // by file name in place of the real one; nothing in the program knows the difference.
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "iowarrior/io_library_api.h"
@@ -61,15 +62,23 @@ void IowKitCloseDevice(IOWKIT_HANDLE) {
 }
 
 uint32_t IowKitWrite(IOWKIT_HANDLE device, uint32_t pipe, const char* buffer, uint32_t length) {
-  return WithDevice(device, 0u, [&](SimulatedIoWarrior& d) {
+  std::chrono::microseconds busTime{0};
+  const uint32_t written = WithDevice(device, 0u, [&](SimulatedIoWarrior& d) {
+    busTime = d.TransferTime(pipe, false);
     return d.Write(pipe, reinterpret_cast<const uint8_t*>(buffer), length);
   });
+  std::this_thread::sleep_for(busTime);
+  return written;
 }
 
 uint32_t IowKitRead(IOWKIT_HANDLE device, uint32_t pipe, char* buffer, uint32_t length) {
-  return WithDevice(device, 0u, [&](SimulatedIoWarrior& d) {
+  std::chrono::microseconds busTime{0};
+  const uint32_t read = WithDevice(device, 0u, [&](SimulatedIoWarrior& d) {
+    busTime = d.TransferTime(pipe, true);
     return d.Read(pipe, reinterpret_cast<uint8_t*>(buffer), length);
   });
+  std::this_thread::sleep_for(busTime);
+  return read;
 }
 
 uint32_t IowKitReadNonBlocking(IOWKIT_HANDLE device, uint32_t pipe, char* buffer,

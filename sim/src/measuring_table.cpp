@@ -5,61 +5,60 @@
 
 SimulatedMeasuringTable::SimulatedMeasuringTable(WoodSample sample, int encoderResolution,
                                                  int spindleHubMm)
-    : sample_(std::move(sample)), resolution_(encoderResolution), hubMm_(spindleHubMm) {}
+    : SimulatedMeasuringTable(std::move(sample), SharedTableState::CreatePrivate()) {
+  state_->Record().encoderResolution = std::max(1, encoderResolution);
+  state_->Record().spindleHubMm = std::max(1, spindleHubMm);
+}
+
+SimulatedMeasuringTable::SimulatedMeasuringTable(WoodSample sample,
+                                                 std::shared_ptr<SharedTableState> state)
+    : sample_(std::move(sample)), state_(std::move(state)) {
+  edge_ = EdgeAt(state_->StagePositionMm());
+}
 
 void SimulatedMeasuringTable::SetMechanics(int encoderResolution, int spindleHubMm) {
   std::lock_guard lock(mutex_);
-  resolution_ = std::max(1, encoderResolution);
-  hubMm_ = std::max(1, spindleHubMm);
+  SyncChipsLocked();
+  state_->Record().encoderResolution = std::max(1, encoderResolution);
+  state_->Record().spindleHubMm = std::max(1, spindleHubMm);
   // Another encoder or spindle mounted at the same place: the lines restart, nothing counts.
-  edge_ = EdgeAt(position_);
+  edge_ = EdgeAt(state_->StagePositionMm());
   for (CounterChip* chip : chips_) DriveChip(*chip);
 }
 
 int SimulatedMeasuringTable::EncoderResolution() const {
-  std::lock_guard lock(mutex_);
-  return resolution_;
+  return state_->Record().encoderResolution;
 }
 
-int SimulatedMeasuringTable::SpindleHubMm() const {
-  std::lock_guard lock(mutex_);
-  return hubMm_;
-}
+int SimulatedMeasuringTable::SpindleHubMm() const { return state_->Record().spindleHubMm; }
 
 void SimulatedMeasuringTable::CrankSpindle(double revolutions) {
-  std::lock_guard lock(mutex_);
-  position_ += revolutions * hubMm_;
-  StepEncoderTo(EdgeAt(position_));
+  state_->MoveStageBy(revolutions * SpindleHubMm());
 }
 
-void SimulatedMeasuringTable::MoveStageTo(double positionMm) {
-  std::lock_guard lock(mutex_);
-  position_ = positionMm;
-  StepEncoderTo(EdgeAt(position_));
+void SimulatedMeasuringTable::MoveStageTo(double positionMm) { state_->MoveStageTo(positionMm); }
+
+double SimulatedMeasuringTable::StagePosition() const { return state_->StagePositionMm(); }
+
+void SimulatedMeasuringTable::SetStageSpeed(double mmPerSecond) {
+  state_->SetStageSpeed(mmPerSecond);
 }
 
-double SimulatedMeasuringTable::StagePosition() const {
-  std::lock_guard lock(mutex_);
-  return position_;
-}
+double SimulatedMeasuringTable::StageSpeed() const { return state_->StageSpeed(); }
 
-int64_t SimulatedMeasuringTable::EncoderEdge() const {
-  std::lock_guard lock(mutex_);
-  return edge_;
-}
+int64_t SimulatedMeasuringTable::EncoderEdge() const { return EdgeAt(StagePosition()); }
 
 void SimulatedMeasuringTable::SetTriggerPressed(bool pressed) {
-  std::lock_guard lock(mutex_);
-  trigger_ = pressed;
+  state_->Record().triggerPressed = pressed ? 1 : 0;
 }
 
 bool SimulatedMeasuringTable::TriggerPressed() const {
-  std::lock_guard lock(mutex_);
-  return trigger_;
+  return state_->Record().triggerPressed.load() != 0;
 }
 
 void SimulatedMeasuringTable::Mount(CounterChip* chip) {
   std::lock_guard lock(mutex_);
+  SyncChipsLocked();
   chips_.push_back(chip);
   DriveChip(*chip);
 }
@@ -69,11 +68,14 @@ void SimulatedMeasuringTable::Unmount(CounterChip* chip) {
   std::erase(chips_, chip);
 }
 
+void SimulatedMeasuringTable::SyncChipsLocked() { StepEncoderTo(EdgeAt(StagePosition())); }
+
 int64_t SimulatedMeasuringTable::EdgeAt(double positionMm) const {
   // A position reached by whole steps sits exactly on an edge; the sum of many small cranks may
   // fall a rounding error short of it, which must not cost the operator a count.
   constexpr double kRoundingSlack = 1e-9;
-  return static_cast<int64_t>(std::floor(positionMm * resolution_ / hubMm_ + kRoundingSlack));
+  return static_cast<int64_t>(
+      std::floor(positionMm * EncoderResolution() / SpindleHubMm() + kRoundingSlack));
 }
 
 void SimulatedMeasuringTable::StepEncoderTo(int64_t edge) {

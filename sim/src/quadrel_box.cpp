@@ -12,6 +12,7 @@ SimulatedQuadrelBox::~SimulatedQuadrelBox() { table_.Unmount(&chip_); }
 
 void SimulatedQuadrelBox::WritePorts(uint8_t port0, uint8_t port1) {
   std::lock_guard lock(table_.Lock());
+  table_.SyncChipsLocked();
   port0_ = port0;
   port1_ = port1;
   ApplyLocked();
@@ -19,6 +20,7 @@ void SimulatedQuadrelBox::WritePorts(uint8_t port0, uint8_t port1) {
 
 void SimulatedQuadrelBox::WritePort(int port, uint8_t value) {
   std::lock_guard lock(table_.Lock());
+  table_.SyncChipsLocked();
   (port == 0 ? port0_ : port1_) = value;
   ApplyLocked();
 }
@@ -39,7 +41,7 @@ std::pair<uint8_t, uint8_t> SimulatedQuadrelBox::ReadPins() const {
     port0 = port0_ & bus;
   else
     port0 = reading ? bus : port0_;
-  const uint8_t trigger = table_.TriggerPressedLocked() ? triggerMask_ : 0;
+  const uint8_t trigger = table_.TriggerPressed() ? triggerMask_ : 0;
   const uint8_t port1 = static_cast<uint8_t>((port1_ & ~triggerMask_) | trigger);
   return {port0, port1};
 }
@@ -51,10 +53,12 @@ void SimulatedQuadrelBox::SetBusFloating(bool floating) {
 
 CounterChip SimulatedQuadrelBox::Chip() const {
   std::lock_guard lock(table_.Lock());
+  table_.SyncChipsLocked();
   return chip_;
 }
 
 void SimulatedQuadrelBox::ForceCounter(uint32_t count) {
   std::lock_guard lock(table_.Lock());
+  table_.SyncChipsLocked();
   chip_.ForceCounter(count);
 }

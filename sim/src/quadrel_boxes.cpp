@@ -22,15 +22,20 @@ uint32_t SimulatedQuadrelV3Box::Write(uint32_t pipe, const uint8_t* data, uint32
   if (pipe == kIowPipeIoPins) {
     if (length != kIow24IoReportSize || data[0] != 0) return 0;
     traffic_.Record('W', data, length);
+    const auto before = circuit_.ReadPins();
     circuit_.WritePorts(data[1], data[2]);
+    std::lock_guard lock(mutex_);
+    pinsBeforeReport_ = before;
     return length;
   }
   if (pipe == kIowPipeSpecialMode) {
     if (length != kIow24SpecialReportSize) return 0;
     traffic_.Record('S', data, length);
     if (data[0] == kIowSpecialReadPins) {
-      const auto [port0, port1] = circuit_.ReadPins();
+      const auto live = circuit_.ReadPins();
       std::lock_guard lock(mutex_);
+      const auto [port0, port1] = pinsBeforeReport_.value_or(live);
+      pinsBeforeReport_.reset();
       replies_.push_back({kIowSpecialReadPins, port0, port1, 0, 0, 0, 0, 0});
     }
     return length;
@@ -46,6 +51,12 @@ uint32_t SimulatedQuadrelV3Box::Read(uint32_t pipe, uint8_t* data, uint32_t leng
   replies_.pop_front();
   traffic_.Record('R', data, kIow24SpecialReportSize);
   return kIow24SpecialReportSize;
+}
+
+std::chrono::microseconds SimulatedQuadrelV3Box::TransferTime(uint32_t pipe, bool read) const {
+  if (!busTiming_) return std::chrono::microseconds{0};
+  if (pipe == kIowPipeIoPins) return kReportTime;
+  return read ? kPinStateTime : std::chrono::microseconds{0};
 }
 
 SimulatedLegacyQuadrelBox::SimulatedLegacyQuadrelBox(SimulatedMeasuringTable& table)

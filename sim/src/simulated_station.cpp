@@ -1,13 +1,35 @@
 #include "sim/simulated_station.h"
 
 #include <algorithm>
-#include <cmath>
+
+namespace {
+
+std::shared_ptr<SharedTableState> Prepared(std::shared_ptr<SharedTableState> state,
+                                           int encoderResolution, int spindleHubMm,
+                                           uint32_t sampleSeed, int ringCount) {
+  if (!state) state = SharedTableState::CreatePrivate();
+  TableStateRecord& r = state->Record();
+  r.sampleSeed = sampleSeed;
+  r.ringCount = ringCount;
+  r.encoderResolution = std::max(1, encoderResolution);
+  r.spindleHubMm = std::max(1, spindleHubMm);
+  r.ownerPid = SharedTableState::CurrentProcessId();
+  return state;
+}
+
+}  // namespace
 
 SimulatedStation::SimulatedStation(int encoderResolution, int spindleHubMm, uint32_t sampleSeed,
-                                   int ringCount)
-    : table_(WoodSample::Synthetic(sampleSeed, ringCount), encoderResolution, spindleHubMm),
-      box_(table_, "00001A2B") {
+                                   int ringCount, std::shared_ptr<SharedTableState> state)
+    : table_(WoodSample::Synthetic(sampleSeed, ringCount),
+             Prepared(std::move(state), encoderResolution, spindleHubMm, sampleSeed, ringCount)),
+      box_(table_, "00001A2B"),
+      tones_(table_.State()) {
   box_.PlugIn();
+}
+
+WoodSample SimulatedStation::SampleOf(const TableStateRecord& record) {
+  return WoodSample::Synthetic(record.sampleSeed, record.ringCount);
 }
 
 void SimulatedStation::PlugInLegacyBox() {
@@ -18,19 +40,5 @@ void SimulatedStation::PlugInLegacyBox() {
 
 void SimulatedStation::RenderSample(int width, int height, uint8_t* rgb,
                                     std::ptrdiff_t stride) const {
-  const double centre = table_.StagePosition();
-  const WoodSample& sample = table_.Sample();
-  for (int x = 0; x < width; ++x) {
-    const double position = centre + (x - width / 2) / kPixelsPerMm;
-    const double light = sample.Lightness(position);
-    for (int y = 0; y < height; ++y) {
-      // A faint grain along the fibres so the picture does not look flat.
-      const double grain = 0.04 * std::sin(y * 0.21 + std::sin(position * 3.1) * 2.0);
-      const double l = std::clamp(light + grain, 0.0, 1.0);
-      uint8_t* px = rgb + y * stride + 3 * x;
-      px[0] = static_cast<uint8_t>(60 + 185 * l);
-      px[1] = static_cast<uint8_t>(35 + 150 * l);
-      px[2] = static_cast<uint8_t>(15 + 105 * l);
-    }
-  }
+  RenderSamplePicture(table_.Sample(), table_.StagePosition(), width, height, rgb, stride);
 }

@@ -73,3 +73,6 @@ void SimulatedIoWarrior::Unplug() {
 
 uint32_t SimulatedIoWarrior::Write(uint32_t, const uint8_t*, uint32_t length) { return length; }
 uint32_t SimulatedIoWarrior::Read(uint32_t, uint8_t*, uint32_t) { return 0; }
+std::chrono::microseconds SimulatedIoWarrior::TransferTime(uint32_t, bool) const {
+  return std::chrono::microseconds{0};
+}

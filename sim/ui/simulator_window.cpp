@@ -12,13 +12,15 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "sim/simulated_station.h"
+#include "sim/heard_tones.h"
+#include "sim/measuring_table.h"
+#include "sim/sample_picture.h"
 
 // The wood around the stage position with the crosshair in the middle; wheel and drag crank.
 class SampleStrip : public QWidget {
  public:
-  SampleStrip(SimulatedStation& station, SimulatorWindow& window)
-      : station_(station), window_(window) {
+  SampleStrip(SimulatedMeasuringTable& table, SimulatorWindow& window)
+      : table_(table), window_(window) {
     setMinimumSize(480, 90);
     setCursor(Qt::SizeHorCursor);
     setToolTip(QStringLiteral("Wheel or drag to crank the spindle"));
@@ -27,7 +29,8 @@ class SampleStrip : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QImage image(width(), height(), QImage::Format_RGB888);
-    station_.RenderSample(image.width(), image.height(), image.bits(), image.bytesPerLine());
+    RenderSamplePicture(table_.Sample(), table_.StagePosition(), image.width(), image.height(),
+                        image.bits(), image.bytesPerLine());
     QPainter p(this);
     p.drawImage(0, 0, image);
     p.setPen(QPen(Qt::red, 1));
@@ -43,24 +46,25 @@ class SampleStrip : public QWidget {
     // Dragging the wood to the left brings what lies to its right under the crosshair.
     const double dx = lastX_ - event->position().x();
     lastX_ = event->position().x();
-    const double mm = dx / SimulatedStation::kPixelsPerMm;
-    window_.Crank(mm / station_.Table().SpindleHubMm());
+    const double mm = dx / kSamplePixelsPerMm;
+    window_.Crank(mm / table_.SpindleHubMm());
   }
 
  private:
-  SimulatedStation& station_;
+  SimulatedMeasuringTable& table_;
   SimulatorWindow& window_;
   double lastX_ = 0;
 };
 
-SimulatorWindow::SimulatorWindow(SimulatedStation& station, QWidget* parent)
-    : QWidget(parent, Qt::Window), station_(station) {
+SimulatorWindow::SimulatorWindow(SimulatedMeasuringTable& table, const HeardTones& tones,
+                                 QWidget* parent)
+    : QWidget(parent, Qt::Window), table_(table), tones_(tones) {
   setWindowTitle(QStringLiteral("Simulated measuring table"));
-  strip_ = new SampleStrip(station, *this);
+  strip_ = new SampleStrip(table, *this);
   position_ = new QLabel;
   ring_ = new QLabel;
   mechanics_ = new QLabel;
-  tones_ = new QLabel;
+  heard_ = new QLabel;
   trigger_ = new QPushButton(QStringLiteral("Trigger"));
   trigger_->setToolTip(QStringLiteral("Hold to press the trigger (space bar)"));
   trigger_->setFocusPolicy(Qt::NoFocus);
@@ -85,7 +89,7 @@ SimulatorWindow::SimulatorWindow(SimulatedStation& station, QWidget* parent)
   buttons->addWidget(back);
   buttons->addWidget(forward);
   buttons->addStretch();
-  buttons->addWidget(tones_);
+  buttons->addWidget(heard_);
   buttons->addStretch();
   buttons->addWidget(trigger_);
   auto* layout = new QVBoxLayout(this);
@@ -102,12 +106,12 @@ SimulatorWindow::SimulatorWindow(SimulatedStation& station, QWidget* parent)
 }
 
 void SimulatorWindow::Crank(double revolutions) {
-  station_.Table().CrankSpindle(revolutions);
+  table_.CrankSpindle(revolutions);
   Refresh();
 }
 
 void SimulatorWindow::SetTrigger(bool pressed) {
-  station_.Table().SetTriggerPressed(pressed);
+  table_.SetTriggerPressed(pressed);
   trigger_->setDown(pressed);
   Refresh();
 }
@@ -137,7 +141,7 @@ void SimulatorWindow::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void SimulatorWindow::Refresh() {
-  const SimulatedMeasuringTable& table = station_.Table();
+  const SimulatedMeasuringTable& table = table_;
   const double x = table.StagePosition();
   position_->setText(QStringLiteral("Stage: %1 mm").arg(x, 0, 'f', 3));
   const WoodSample& sample = table.Sample();
@@ -157,11 +161,13 @@ void SimulatorWindow::Refresh() {
   mechanics_->setText(QStringLiteral("%1 counts/turn, %2 mm/turn")
                           .arg(table.EncoderResolution())
                           .arg(table.SpindleHubMm()));
-  const HeardTones& heard = station_.Tones();
+  const HeardTones& heard = tones_;
   if (heard.Count() > 0)
-    tones_->setText(QStringLiteral("Tones heard: %1, last %2 Hz %3 ms")
+    heard_->setText(QStringLiteral("Tones heard: %1, last %2 Hz %3 ms")
                         .arg(heard.Count())
                         .arg(heard.Last().frequencyHz)
                         .arg(heard.Last().durationMs));
-  strip_->update();
+  // The strip is redrawn when the stage has moved, so an idle table costs nothing.
+  if (x != shownPosition_) strip_->update();
+  shownPosition_ = x;
 }

@@ -5,16 +5,19 @@
 // position, the ring under the crosshair and the tones the program played.
 #include <QWidget>
 
+class HeardTones;
 class QLabel;
 class QPushButton;
 class QTimer;
-class SimulatedStation;
 class SampleStrip;
+class SimulatedMeasuringTable;
 
 class SimulatorWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit SimulatorWindow(SimulatedStation& station, QWidget* parent = nullptr);
+  // `table` and `tones` are the station's, shared with the program; both outlive the window.
+  SimulatorWindow(SimulatedMeasuringTable& table, const HeardTones& tones,
+                  QWidget* parent = nullptr);
 
   // Turns of the spindle per wheel notch, arrow key and page key.
   static constexpr double kWheelTurn = 0.02;
@@ -31,12 +34,14 @@ class SimulatorWindow : public QWidget {
  private:
   void Refresh();
 
-  SimulatedStation& station_;
+  SimulatedMeasuringTable& table_;
+  const HeardTones& tones_;
   SampleStrip* strip_;
   QLabel* position_;
   QLabel* ring_;
   QLabel* mechanics_;
-  QLabel* tones_;
+  QLabel* heard_;
   QPushButton* trigger_;
   QTimer* timer_;
+  double shownPosition_ = -1e300;
 };

@@ -34,6 +34,7 @@
 #include "app/devices/key_hook_client.h"
 #include "app/video/camera_error.h"
 #include "app/video/camline_control.h"
+#include "simulator_process.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   main.AttachWindows({&setup, &splash, &quadrel, &keypad, &exportWindow, &progress});
   WireProjectWindow(main, quadrel, editor);
   TMeasuringLink measuring(encoder, cycle, main, quadrel);
+  // In simulation mode the operator's table runs as a program of its own.
+  SimulatorProcess simulator(encoder.Station(), ctx.ProgramDir);
   splash.SetFinishedAction([&main] {
     if (main.P_Dock->widget() != nullptr) main.P_Dock->show();
   });

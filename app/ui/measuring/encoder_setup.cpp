@@ -9,6 +9,9 @@
 
 namespace {
 
+constexpr uint32_t kSampleSeed = 2026;
+constexpr int kSampleRings = 80;
+
 // Plays each tone and lets the operator at the simulated table hear it too, so a run without a
 // sound device still shows every signal.
 class TonesHeardAtTable final : public TToneGenerator {
@@ -32,8 +35,10 @@ TEncoderSetup::TEncoderSetup(bool simulate, const QString& programDir, const TSe
     : tones_(CreateAlsaToneGenerator()) {
   TQuadrelEnvironment environment;
   if (simulate) {
-    station_ = std::make_unique<SimulatedStation>(settings.Quadrel_EncoderResolution,
-                                                  settings.Quadrel_SpindleHub);
+    // The table's state is shared, so the simulator window can run as a process of its own.
+    station_ = std::make_unique<SimulatedStation>(
+        settings.Quadrel_EncoderResolution, settings.Quadrel_SpindleHub, kSampleSeed,
+        kSampleRings, SharedTableState::CreateNamed(SharedTableState::NewName()));
     if (legacyBox) station_->PlugInLegacyBox();
     environment = {SimulatedStation::IoLibraryFolder(programDir.toStdString()),
                    &station_->LegacyDriver()};

@@ -1,8 +1,10 @@
 #pragma once
 // The tones the program played, as the operator at the simulated table hears them: counted and
-// the last one kept, so a run without a sound device still shows every signal.
+// the last one kept in the table's shared state, so the simulator window (in its own process)
+// shows every signal even on a machine without a sound device.
 #include <cstdint>
-#include <mutex>
+
+#include "sim/table_state.h"
 
 struct HeardTone {
   int frequencyHz = 0;
@@ -11,12 +13,12 @@ struct HeardTone {
 
 class HeardTones {
  public:
+  explicit HeardTones(SharedTableState& state) : record_(state.Record()) {}
+
   void Record(int frequencyHz, int durationMs);
   int64_t Count() const;
   HeardTone Last() const;
 
  private:
-  mutable std::mutex mutex_;
-  int64_t count_ = 0;
-  HeardTone last_;
+  TableStateRecord& record_;
 };

@@ -1,8 +1,11 @@
 #pragma once
 // The two generations of the Quadrel box as devices on the simulated bus.
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "sim/quadrel_box.h"
@@ -12,13 +15,23 @@
 // Version 3: an IO-Warrior 24 (product ID 0x1501). Pipe 0 takes 3-byte reports (report ID 0,
 // port 0, port 1); pipe 1 takes the 8-byte special-mode report 0xFF and answers with the pin
 // state (byte 1 port 0, byte 2 port 1). The trigger input is port 1's bit 7.
+//
+// The chip is slow to show what a port report changed: the first pin state asked for after a
+// report still shows the pins as they were before it (port 1 and the trigger included); later
+// ones show the pins as they are. Each report also takes its time on the bus.
 class SimulatedQuadrelV3Box final : public SimulatedIoWarrior {
  public:
+  static constexpr std::chrono::microseconds kReportTime{250};    // a port report
+  static constexpr std::chrono::microseconds kPinStateTime{500};  // a pin-state reply
+
   SimulatedQuadrelV3Box(SimulatedMeasuringTable& table, std::string serialHex);
   ~SimulatedQuadrelV3Box() override;
 
   uint32_t Write(uint32_t pipe, const uint8_t* data, uint32_t length) override;
   uint32_t Read(uint32_t pipe, uint8_t* data, uint32_t length) override;
+  std::chrono::microseconds TransferTime(uint32_t pipe, bool read) const override;
+  // Off: reports take no bus time (benchmarks of the program's own cost).
+  void SetBusTiming(bool on) { busTiming_ = on; }
 
   SimulatedQuadrelBox& Circuit() { return circuit_; }
   TrafficLog& Traffic() { return traffic_; }
@@ -28,6 +41,9 @@ class SimulatedQuadrelV3Box final : public SimulatedIoWarrior {
   TrafficLog traffic_;
   std::mutex mutex_;
   std::deque<std::array<uint8_t, 8>> replies_;
+  // The pins before the last port report, shown by the next pin-state request.
+  std::optional<std::pair<uint8_t, uint8_t>> pinsBeforeReport_;
+  std::atomic<bool> busTiming_{true};
 };
 
 // The legacy box: one request per port access, [command, port, value]; command 0x14 reads the

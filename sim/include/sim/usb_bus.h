@@ -3,6 +3,7 @@
 // simulated legacy driver. It stands for the machine's real bus, so there is exactly one per
 // process; it lives in the shared sim library so that the program and the IO library loaded at
 // run time see the same one.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -54,6 +55,9 @@ class SimulatedIoWarrior {
   // Bytes accepted or delivered; 0 when the pipe has nothing.
   virtual uint32_t Write(uint32_t pipe, const uint8_t* data, uint32_t length);
   virtual uint32_t Read(uint32_t pipe, uint8_t* data, uint32_t length);
+  // How long a transfer on `pipe` keeps the caller waiting (the bus's time, not the device's
+  // lock: the IO library waits it out after the device has answered).
+  virtual std::chrono::microseconds TransferTime(uint32_t pipe, bool read) const;
 
  private:
   const uint32_t productId_;

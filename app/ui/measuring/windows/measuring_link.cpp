@@ -10,7 +10,6 @@
 #include "app/video/camline_control.h"
 #include "app/video/simulated/simulated_camera.h"
 #include "sim/simulated_station.h"
-#include "simulator_window.h"
 
 namespace {
 
@@ -46,8 +45,6 @@ TMeasuringLink::TMeasuringLink(TEncoderSetup& encoder, TMeasuringCycle& cycle, T
         station->RenderSample(w, h, rgb, stride);
       });
     }
-    simulator_ = std::make_unique<SimulatorWindow>(*station);
-    simulator_->show();
   }
 }
 

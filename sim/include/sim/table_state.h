@@ -1,0 +1,82 @@
+#pragma once
+// What the operator's side of the measuring table and the program's simulated devices share:
+// the stage (its position and the speed the motor drives it at), the trigger button, the
+// mechanics (encoder resolution, spindle hub), the sample's seed and ring count, and the tones
+// the operator heard. The simulator window runs in a process of its own and maps the same record
+// as the program, so a busy or modal program never holds up the crank or the trigger; the
+// program's simulated boxes read the record at every bus access, in real time.
+//
+// The record lives in shared memory; every field is a lock-free atomic or is guarded by the
+// record's spin lock, both of which work between processes. Times are steady-clock nanoseconds,
+// one clock for every process on the machine.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct TableStateRecord {
+  static constexpr uint32_t kMagic = 0x584D5431;  // "XMT1"
+
+  std::atomic<uint32_t> magic{0};
+  std::atomic<int64_t> ownerPid{0};
+  std::atomic<uint32_t> sampleSeed{0};
+  std::atomic<int32_t> ringCount{0};
+  std::atomic<int32_t> encoderResolution{100};
+  std::atomic<int32_t> spindleHubMm{1};
+  std::atomic<uint32_t> triggerPressed{0};
+  std::atomic<int64_t> tonesHeard{0};
+  std::atomic<uint64_t> lastTone{0};  // frequency in the high half, duration in the low half
+
+  // The stage, under `stageLock`: its position at `sinceNs` and the speed it moves at from then.
+  std::atomic<uint32_t> stageLock{0};
+  double positionMm = 0;
+  double speedMmPerSecond = 0;
+  int64_t sinceNs = 0;
+};
+
+class SharedTableState {
+ public:
+  // A record of this process alone (tests, tools).
+  static std::unique_ptr<SharedTableState> CreatePrivate();
+  // A record other processes can open by `name`; it is removed when this object goes.
+  static std::unique_ptr<SharedTableState> CreateNamed(const std::string& name);
+  // Opens a record another process created; null when there is none of that name.
+  static std::unique_ptr<SharedTableState> OpenNamed(const std::string& name);
+  // Takes the name away, so no other process opens the record and nothing is left behind
+  // however the processes end; those that have it mapped keep it.
+  void RemoveName();
+  // A name for a new record of this process, unlike any other on the machine.
+  static std::string NewName();
+  static int64_t CurrentProcessId();
+  // Whether the process that created a record still runs (a window outliving a killed program
+  // closes itself).
+  static bool ProcessAlive(int64_t pid);
+
+  ~SharedTableState();
+  SharedTableState(const SharedTableState&) = delete;
+  SharedTableState& operator=(const SharedTableState&) = delete;
+
+  TableStateRecord& Record() { return *record_; }
+  const TableStateRecord& Record() const { return *record_; }
+  const std::string& Name() const { return name_; }
+
+  // The stage: where it is now, a relative move (crank), an absolute move, and the motor's
+  // speed from now on (positive advances along the sample).
+  double StagePositionMm() const;
+  void MoveStageBy(double mm);
+  void MoveStageTo(double mm);
+  void SetStageSpeed(double mmPerSecond);
+  double StageSpeed() const;
+
+  static int64_t NowNs();
+
+ private:
+  struct Mapping;
+  SharedTableState(TableStateRecord* record, std::unique_ptr<Mapping> mapping, std::string name);
+  template <typename Use>
+  auto WithStage(Use use) const;
+
+  TableStateRecord* record_;
+  std::unique_ptr<Mapping> mapping_;
+  std::string name_;
+};
