@@ -15,7 +15,16 @@ packages=(
   openbox netpbm
   # benchmarks and the peers they measure against
   libbenchmark-dev libyuv-dev libswscale-dev libavutil-dev libopencv-core-dev libopencv-imgproc-dev
+  # the two modules for Windows: cross compilers (32 and 64 bit) and wine to run their tests
+  mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 wine32:i386
 )
+
+# wine32 comes from the i386 architecture
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
 
 missing=()
 for p in "${packages[@]}"; do

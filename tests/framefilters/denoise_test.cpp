@@ -51,6 +51,36 @@ TEST_F(ModuleTest, DeNoiseKeepsASteadyPictureAtEveryLevel) {
   }
 }
 
+// Above level 5 the groups are summed wide enough: 16-bit sums wrap from level 8 on (255 x 255).
+TEST_F(ModuleTest, DeNoiseLevelsAboveTheDialogsRangeAverageWithoutOverflow) {
+  auto filter = createFilter(u"DeNoise");
+  for (int level : {6, 8, 9, 12}) {
+    ASSERT_EQ(setLong(*filter, u"DeNoise Level", level), ParamOk);
+    startStreamFor(*filter, kTwoBytes);
+    std::size_t group = std::size_t{1} << level;
+    std::vector<std::vector<std::uint8_t>> frames(group, std::vector<std::uint8_t>{255, 128});
+    frames[0] = {254, 127};  // each mean falls just short of a whole value: 254.99..., 127.99...
+    auto result = feed(*filter, kTwoBytes, frames);
+    EXPECT_EQ(std::count(result.answers.begin(), result.answers.end(), 0), 1) << level;
+    EXPECT_EQ(result.answers.back(), 0) << level;
+    EXPECT_EQ(result.output, (std::vector<std::uint8_t>{254, 127})) << level;
+    filter->stopStream();
+  }
+}
+
+// Levels below 0 and beyond the 32-bit sums' reach group as levels 0 and 24 do.
+TEST_F(ModuleTest, DeNoiseLevelsOutsideTheFrameRangeAreHeldWithinIt) {
+  auto filter = createFilter(u"DeNoise");
+  ASSERT_EQ(setLong(*filter, u"DeNoise Level", -3), ParamOk);
+  startStreamFor(*filter, kTwoBytes);
+  EXPECT_EQ(feed(*filter, kTwoBytes, {{9, 8}}).answers, std::vector<std::int32_t>{0});
+  filter->stopStream();
+  ASSERT_EQ(setLong(*filter, u"DeNoise Level", 40), ParamOk);
+  startStreamFor(*filter, kTwoBytes);
+  auto result = feed(*filter, kTwoBytes, std::vector<std::vector<std::uint8_t>>(64, {255, 255}));
+  EXPECT_EQ(std::count(result.answers.begin(), result.answers.end(), 1), 64) << "a group of 2^24 frames";
+}
+
 TEST_F(ModuleTest, DeNoiseLevelZeroPassesEveryFrame) {
   auto filter = createFilter(u"DeNoise");
   ASSERT_EQ(setLong(*filter, u"DeNoise Level", 0), ParamOk);
@@ -74,7 +104,11 @@ TEST_F(ModuleTest, DeNoiseStreamStartBeginsANewGroup) {
 
 TEST_F(ModuleTest, DeNoiseLevelRules) {
   auto filter = createFilter(u"DeNoise");
-  for (int bad : {-1, 6, 31, 40}) EXPECT_EQ(setLong(*filter, u"DeNoise Level", bad), ParamBadValue) << bad;
+  // While stopped any level is stored, also those beyond the dialog's 0 to 5 (a snapshot may hold one).
+  for (int level : {-1, 6, 31, 40, 2}) {
+    EXPECT_EQ(setLong(*filter, u"DeNoise Level", level), ParamOk) << level;
+    EXPECT_EQ(getLong(*filter, u"DeNoise Level"), level);
+  }
   startStreamFor(*filter, kTwoBytes);
   EXPECT_EQ(setLong(*filter, u"DeNoise Level", 3), ParamBusy);
   EXPECT_EQ(getLong(*filter, u"DeNoise Level"), 2);
