@@ -70,7 +70,15 @@ void TJournalKeeper::Created(const TProject& project) {
   e.BaseFile.clear();
 }
 
-void TJournalKeeper::Saved(const TProject& project) { Opened(project); }
+void TJournalKeeper::Saved(const TProject& project) {
+  if (!project.Changed) {
+    Opened(project);
+    return;
+  }
+  // Something changed while the file was written (a ring measured meanwhile): which of it the
+  // file holds is unknown, so the journal starts over from nothing and holds the whole project.
+  Created(project);
+}
 
 void TJournalKeeper::Forget(const TProject* project) {
   const auto it = std::find_if(entries_.begin(), entries_.end(),

@@ -33,7 +33,8 @@ class TJournalKeeper {
   void Opened(const TProject& project);
   // A new project that no file holds: everything in it is a change to record.
   void Created(const TProject& project);
-  // The project was saved with success: its journal goes, the saved state is the new base.
+  // The project was saved with success: its journal goes, the saved state is the new base
+  // (when nothing changed during the save; else the journal starts over from an empty project).
   void Saved(const TProject& project);
   // The user closed the project on purpose (or ended the program): its journal goes.
   void Forget(const TProject* project);

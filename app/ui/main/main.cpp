@@ -8,10 +8,12 @@
 #include <QTreeView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "app/data/project_state.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_store.h"
+#include "app/ui/journal/windows/journal_link.h"
 #include "app/ui/common/qt_user_prompts.h"
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/command_line.h"
@@ -100,6 +102,7 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   main.AttachWindows({&setup, &splash, &quadrel, &keypad, &exportWindow, &progress});
   WireProjectWindow(main, quadrel, editor);
   TMeasuringLink measuring(encoder, cycle, main, quadrel);
+  TJournalLink journal(ctx, main, quadrel, cycle, encoder.Tones());
   splash.SetFinishedAction([&main] {
     if (main.P_Dock->widget() != nullptr) main.P_Dock->show();
   });
@@ -108,6 +111,8 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   splash.repaint();
   splash.show();
   main.show();
+  // Once the start-up has run: measurements a crash left in a journal are offered back.
+  QTimer::singleShot(0, &journal, [&journal] { journal.OfferRestore(); });
   return app.exec();
 }
 

@@ -552,6 +552,7 @@ void TF_Main::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
+  if (fileHooks_.ClosingConfirmed) fileHooks_.ClosingConfirmed();
   FormClose();
   event->accept();
 }
