@@ -127,6 +127,12 @@ void TJournalLink::OfferRestore() {
     return &ctx_.Projects.AddProject(std::move(project));
   };
   actions.Refill = [this] {
+    // Measuring goes on where it stopped: in the series last created.
+    TProject* project = ctx_.Projects.CurrentProject;
+    if (project && !ctx_.Projects.CurrentSeries && !project->MOS.empty()) {
+      ctx_.Projects.ActivateSeries(project->MOS.back().get());
+      ctx_.Measuring.DensityMode = ctx_.Projects.CurrentSeries->Density;
+    }
     projectWindow_.FillVSTP();
     Refill();
   };
