@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
   # main program
   qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev libexpat1-dev libhidapi-dev libxtst-dev libx11-dev
+  zlib1g-dev
   libasound2-dev
   # tests
   libgtest-dev libgmock-dev googletest xvfb xauth xdotool x11-utils x11-apps

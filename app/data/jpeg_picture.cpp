@@ -1,6 +1,7 @@
 #include "app/data/jpeg_picture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -12,9 +13,17 @@ int ClampQuality(int quality) {
 }
 }  // namespace
 
-TJpegPicture::TJpegPicture(int quality) : quality_(ClampQuality(quality)) {}
+TJpegPicture::TJpegPicture(int quality) : quality_(ClampQuality(quality)) { Touch(); }
 
-void TJpegPicture::SetCompressionQuality(int quality) { quality_ = ClampQuality(quality); }
+void TJpegPicture::Touch() {
+  static std::atomic<std::uint64_t> lastRevision{0};
+  revision_ = ++lastRevision;
+}
+
+void TJpegPicture::SetCompressionQuality(int quality) {
+  quality_ = ClampQuality(quality);
+  Touch();
+}
 
 bool TJpegPicture::LoadFromJpegStream(std::span<const uint8_t> bytes) {
   return LoadFromJpegStream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
@@ -30,6 +39,7 @@ bool TJpegPicture::LoadFromJpegStream(std::vector<uint8_t>&& bytes) {
   stream_ = std::move(bytes);
   width_ = width;
   height_ = height;
+  Touch();
   return true;
 }
 
@@ -80,6 +90,7 @@ bool TJpegPicture::EncodeRgb(int width, int height, std::span<const uint8_t> rgb
   stream_ = std::move(stream);
   width_ = width;
   height_ = height;
+  Touch();
   return true;
 }
 
@@ -88,4 +99,5 @@ void TJpegPicture::Clear() {
   stream_.shrink_to_fit();
   width_ = 0;
   height_ = 0;
+  Touch();
 }

@@ -53,8 +53,15 @@ class TJpegPicture {
 
   void Clear();
 
+  // Changes whenever the stream or the quality changes, and never repeats within a process:
+  // lets a watcher tell a replaced picture from the one it saw before without comparing bytes.
+  std::uint64_t Revision() const { return revision_; }
+
  private:
+  void Touch();
+
   int quality_;
+  std::uint64_t revision_ = 0;
   int width_ = 0;
   int height_ = 0;
   std::vector<uint8_t> stream_;

@@ -8,11 +8,13 @@
 #include <QTreeView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "app/data/project_state.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_store.h"
 #include "app/ui/common/guarded.h"
+#include "app/ui/journal/windows/journal_link.h"
 #include "app/ui/common/qt_user_prompts.h"
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/command_line.h"
@@ -107,6 +109,7 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   TMeasuringLink measuring(encoder, cycle, main, quadrel);
   // In simulation mode the operator's table runs as a program of its own.
   SimulatorProcess simulator(encoder.Station(), ctx.ProgramDir);
+  TJournalLink journal(ctx, main, quadrel, cycle, encoder.Tones());
   splash.SetFinishedAction([&main] {
     if (main.P_Dock->widget() != nullptr) main.P_Dock->show();
   });
@@ -119,6 +122,8 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   splash.repaint();
   splash.show();
   main.show();
+  // Once the start-up has run: measurements a crash left in a journal are offered back.
+  QTimer::singleShot(0, &journal, [&journal] { journal.OfferRestore(); });
   return app.exec();
 }
 

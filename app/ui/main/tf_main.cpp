@@ -556,6 +556,7 @@ void TF_Main::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
+  if (fileHooks_.ClosingConfirmed) fileHooks_.ClosingConfirmed();
   FormClose();
   event->accept();
 }

@@ -73,6 +73,16 @@ class TF_Main : public QMainWindow {
   };
   void SetProjectWindowHooks(ProjectWindowHooks hooks) { hooks_ = std::move(hooks); }
 
+  // Told when a project's records meet its file, so the measuring journal can follow: read
+  // from its file, created new, saved with success; and when the user ends the program.
+  struct ProjectFileHooks {
+    std::function<void(TProject&)> Opened;
+    std::function<void(TProject&)> Created;
+    std::function<void(TProject&)> Saved;
+    std::function<void()> ClosingConfirmed;
+  };
+  void SetProjectFileHooks(ProjectFileHooks hooks) { fileHooks_ = std::move(hooks); }
+
   // The measuring side of the status panel: the encoder component (Quadrel), the measuring
   // cycle and the project window's trigger, which the trigger key calls like the trigger input.
   struct Measuring {
@@ -260,6 +270,7 @@ class TF_Main : public QMainWindow {
   TRecentFiles HL_;
   Windows windows_;
   ProjectWindowHooks hooks_;
+  ProjectFileHooks fileHooks_;
   MotorControllerLink* motorLink_ = nullptr;
   Measuring measuring_;
   bool firstShowDone_ = false;

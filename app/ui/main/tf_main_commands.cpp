@@ -100,7 +100,8 @@ bool TF_Main::OpenProjectFile(const QString& fileName, bool addToRecent) {
   const bool ok = result.Ok;
   if (ok) {
     if (addToRecent) HL_.Add(fileName);
-    ctx_.Projects.AddOpenedProject(std::move(project));
+    TProject& opened = ctx_.Projects.AddOpenedProject(std::move(project));
+    if (fileHooks_.Opened) fileHooks_.Opened(opened);
     // The opened project's first series is current: the triggers measure in its kind.
     if (const TMeasurementObject* series = ctx_.Projects.CurrentSeries)
       ctx_.Measuring.DensityMode = series->Density;
@@ -131,7 +132,8 @@ void TF_Main::A_NewProjectExecute() {
   } else {
     createSeries = false;  // without the editor there is nobody to ask for the series name
   }
-  ctx_.Projects.AddProject(std::move(project));
+  TProject& created = ctx_.Projects.AddProject(std::move(project));
+  if (fileHooks_.Created) fileHooks_.Created(created);
   if (createSeries && hooks_.NewRingWidthSeries) hooks_.NewRingWidthSeries();
   RefillTrees();
 }
@@ -176,6 +178,7 @@ void TF_Main::A_SaveProjectExecute() {
     ctx_.Prompts.ShowError(result.Error);
     return;
   }
+  if (fileHooks_.Saved) fileHooks_.Saved(*project);
   HL_.Add(chosen->fileName);
 }
 

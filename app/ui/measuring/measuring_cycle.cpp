@@ -104,12 +104,13 @@ void TMeasuringCycle::Trigger(bool valid) {
     auto measurement = std::make_unique<TMeasurement>(settings_.JPEGQuality);
     CaptureFrame(measurement->Img);
     TMeasurement& m = series->AddMeasurement(std::move(measurement));
-    const Tone tone = decade(series->Measurements.size()) ? kDecadeTone : kRingTone;
-    tones_.Beep(tone.hz, tone.ms);
     m.RingWidth = state_.CurrentValue;
     m.Info.clear();
     m.EW = 0;
     m.LW = 0;
+    if (Measured) Measured();
+    const Tone tone = decade(series->Measurements.size()) ? kDecadeTone : kRingTone;
+    tones_.Beep(tone.hz, tone.ms);
     quadrel_.SetValue(0);
   } else {
     // A latewood trigger with no ring to complete (the series changed after an earlywood
@@ -118,15 +119,17 @@ void TMeasuringCycle::Trigger(bool valid) {
     if (state_.EarlywoodNext) {
       TMeasurement& m =
           series->AddMeasurement(std::make_unique<TMeasurement>(settings_.JPEGQuality));
-      const Tone tone = decade(series->Measurements.size() + 1) ? kDecadeTone : kEarlywoodTone;
-      tones_.Beep(tone.hz, tone.ms);
       m.RingWidth = 0;
       m.EW = state_.CurrentValue;
       m.LW = 0;
+      if (Measured) Measured();
+      const Tone tone = decade(series->Measurements.size() + 1) ? kDecadeTone : kEarlywoodTone;
+      tones_.Beep(tone.hz, tone.ms);
     } else {
       TMeasurement& m = *series->Measurements.back();
       m.LW = state_.CurrentValue;
       CaptureFrame(m.Img);
+      if (Measured) Measured();
       const Tone tone = decade(series->Measurements.size() + 1) ? kDecadeTone : kLatewoodTone;
       tones_.Beep(tone.hz, tone.ms);
     }

@@ -47,6 +47,9 @@ class TMeasuringCycle {
   std::function<void()> DrawOverlay;                     // live-view overlay
   std::function<void()> FillVSTM;                        // project window: both trees
   std::function<void()> RepaintSeriesTree;
+  // A trigger has changed the records; its tone follows. What must be on the disk before the
+  // operator hears the ring confirmed happens here.
+  std::function<void()> Measured;
 
   // One poll of the encoder (its OnInData).
   void QuadrelInData(int32_t value, bool triggered, bool valid);
