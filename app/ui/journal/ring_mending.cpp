@@ -43,11 +43,13 @@ static Undo WhatToUndo(const TProjectState& projects, const TMeasuringState& mea
 }
 
 bool TRingMending::CanUndo() const {
-  return WhatToUndo(projects_, measuring_, journals_) != Undo::Nothing;
+  return !projects_.FileInProgress && WhatToUndo(projects_, measuring_, journals_) != Undo::Nothing;
 }
 
 bool TRingMending::UndoLastTrigger() {
-  const Undo what = WhatToUndo(projects_, measuring_, journals_);
+  // A file being read or written walks the records: they keep still until it is done.
+  const Undo what =
+      projects_.FileInProgress ? Undo::Nothing : WhatToUndo(projects_, measuring_, journals_);
   TMeasurementObject* series = projects_.CurrentSeries;
   if (what == Undo::Nothing) {
     tones_.Beep(kRefusedToneHz, kRefusedToneMs);
@@ -70,6 +72,7 @@ bool TRingMending::UndoLastTrigger() {
 
 bool TRingMending::InsertMissingRing(TMeasurementObject& series, int index) {
   auto& rings = series.Measurements;
+  if (projects_.FileInProgress) return false;
   if (index < 0 || static_cast<std::size_t>(index) > rings.size()) return false;
   auto ring = std::make_unique<TMeasurement>(settings_.JPEGQuality);
   ring->MO = &series;

@@ -104,8 +104,14 @@ TEST_F(RingMendingTest, MissingRingsGoBeforeTheChosenRingAndTheSapwoodBorderStay
   EXPECT_TRUE(series->Measurements[3]->Img.Empty());
   EXPECT_EQ(series->Measurements[3]->MO, series);
   EXPECT_FALSE(mending.InsertMissingRing(*series, 9));
+  projects.FileInProgress = true;  // a save walks the records
+  EXPECT_FALSE(mending.InsertMissingRing(*series, 0));
+  RingWidthTrigger(5);
+  EXPECT_FALSE(mending.UndoLastTrigger());
+  EXPECT_EQ(series->Measurements.size(), 6u);
+  projects.FileInProgress = false;
   EXPECT_TRUE(project->Changed);
-  EXPECT_TRUE(tones.Played.empty());
+  EXPECT_EQ(tones.Played.size(), 1u) << "only the refusal of the undo during the save";
 }
 
 }  // namespace
