@@ -66,12 +66,18 @@ frame_of() {
 }
 
 # Under Xvfb, a Qt window that opens wholly inside another window of the same program shows
-# black until it is configured again; a move there and back exposes it once. A window that keeps
-# repainting is best moved partly out of the other one before it is grabbed.
+# black until it is configured again; one pixel more height and back exposes it once. (A
+# relative move would not come back: for a window placed by its frame the window manager takes
+# the client's position as the frame's, and the window creeps by the title bar's height.) A
+# window that keeps repainting is best moved partly out of the other one before it is grabbed.
 expose() {
-  xdotool windowmove --sync --relative "$1" 0 1 2>/dev/null || return 0
+  local w h
+  read -r w h < <(xdotool getwindowgeometry "$1" 2>/dev/null |
+                  awk '/Geometry:/ {split($2, s, "x"); print s[1], s[2]}') || return 0
+  [ -n "${h:-}" ] || return 0
+  xdotool windowsize "$1" "$w" $((h + 1)) 2>/dev/null || return 0
   sleep 0.1
-  xdotool windowmove --sync --relative "$1" 0 -1 2>/dev/null || true
+  xdotool windowsize "$1" "$w" "$h" 2>/dev/null || true
 }
 
 # Raises one window (by id), lets it repaint, and saves it with its frame as $out/NAME; a window

@@ -1,8 +1,12 @@
 #include "measuring_link.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QWindow>
 #include <QTreeView>
 
+#include "app/ui/common/window_placement.h"
+#include "app/ui/main/app_context.h"
 #include "app/ui/main/tf_main.h"
 #include "app/ui/measuring/encoder_setup.h"
 #include "app/ui/measuring/measuring_cycle.h"
@@ -47,8 +51,24 @@ TMeasuringLink::TMeasuringLink(TEncoderSetup& encoder, TMeasuringCycle& cycle, T
       });
     }
     simulator_ = std::make_unique<SimulatorWindow>(*station);
-    simulator_->show();
+    // The operator's table stays in sight: a window of its own that the window manager keeps
+    // above the main window, in the screen's bottom right corner, shown once the main window is
+    // up. (The link is destroyed before the main window, so the unique owner stays the only one.)
+    simulator_->setParent(&main_, Qt::Dialog);
+    ShowSimulatorOnceTheMainWindowIsUp();
   }
+}
+
+// The main window's first showing runs events before the window is on the screen; a simulator
+// shown then would end up under it.
+void TMeasuringLink::ShowSimulatorOnceTheMainWindowIsUp() {
+  constexpr int kLookAgainMs = 50;
+  const QWindow* window = main_.windowHandle();
+  if (window == nullptr || !window->isExposed() || main_.Context().StartingUp) {
+    QTimer::singleShot(kLookAgainMs, simulator_.get(), [this] { ShowSimulatorOnceTheMainWindowIsUp(); });
+    return;
+  }
+  ShowInBottomRightCorner(*simulator_, &main_);
 }
 
 TMeasuringLink::~TMeasuringLink() {

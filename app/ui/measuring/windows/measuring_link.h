@@ -24,6 +24,8 @@ class TMeasuringLink {
   SimulatorWindow* Simulator() { return simulator_.get(); }
 
  private:
+  void ShowSimulatorOnceTheMainWindowIsUp();
+
   TEncoderSetup& encoder_;
   TMeasuringCycle& cycle_;
   TF_Main& main_;
