@@ -67,8 +67,19 @@ frame_of() {
 
 # Under Xvfb, a Qt window that opens wholly inside another window of the same program shows
 # black until it is configured again; a move there and back exposes it once. A window that keeps
-# repainting is best moved partly out of the other one before it is grabbed.
+# repainting is best moved partly out of the other one before it is grabbed. A window placed by
+# its frame (north-west gravity) is moved by its frame's corner: relative moves would creep by
+# the title bar's height, as the window manager takes the client's position for the frame's.
 expose() {
+  if xprop -id "$1" WM_NORMAL_HINTS 2>/dev/null | grep -q 'window gravity: NorthWest'; then
+    local x y
+    read -r x y < <(xwininfo -id "$(frame_of "$1")" |
+                    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+    xdotool windowmove --sync "$1" "$x" $((y + 1)) 2>/dev/null || return 0
+    sleep 0.1
+    xdotool windowmove --sync "$1" "$x" "$y" 2>/dev/null || true
+    return 0
+  fi
   xdotool windowmove --sync --relative "$1" 0 1 2>/dev/null || return 0
   sleep 0.1
   xdotool windowmove --sync --relative "$1" 0 -1 2>/dev/null || true

@@ -6,8 +6,10 @@
 
 QSize FirstStartSize(QPoint topLeft, QSize classic, QSize preferred, QSize frame,
                      QRect available) {
-  const QRect outer(topLeft, preferred + frame);
-  return available.contains(outer) ? preferred.expandedTo(classic) : classic;
+  if (!available.contains(topLeft)) return classic;
+  // As much of the preferred size as the screen holds from the window's place.
+  const QSize room(available.right() + 1 - topLeft.x(), available.bottom() + 1 - topLeft.y());
+  return preferred.boundedTo(room - frame).expandedTo(classic);
 }
 
 bool MainWindowSizeStored(const TSettingsStore& store) {

@@ -1,8 +1,8 @@
 #pragma once
 // The size of the main window on a first start, when no geometry is stored yet: the window
 // opens large enough to show the whole status panel, the live video at full size and the
-// project window's columns, as long as that fits the screen; on a small screen it keeps the
-// classic default.
+// project window's columns, or as much of that as the screen holds from the window's place;
+// never smaller than the classic default.
 #include <QPoint>
 #include <QRect>
 #include <QSize>

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/ui/main/recent_files.h"
 
@@ -246,6 +247,8 @@ class TF_Main : public QMainWindow {
   void FinishStartUp();
   void SaveSettings();
   void KeepOnScreen();
+  // Puts the window's frame (title bar included) at `topLeft`.
+  void PlaceFrame(QPoint topLeft);
 
   void T_GetValuesTimer();
   bool ApplicationEvents1Message(QObject* watched, QEvent* event);
@@ -282,4 +285,5 @@ class TF_Main : public QMainWindow {
   bool encoderActive_ = false;
   bool encoderInitialised_ = false;
   bool captionSet_ = false;
+  std::optional<QPoint> framePlace_;  // where the stored settings put the frame
 };

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 #include "app/settings/settings.h"
 #include "app/settings/settings_store.h"
@@ -162,11 +163,12 @@ void TF_Main::FitFirstStart() {
                             kFirstStartVideo.height());
   QSize frame = frameGeometry().size() - size();
   if (frame.isEmpty()) frame = kTypicalFrame;  // not yet mapped by the window system
-  const QScreen* screen = QGuiApplication::screenAt(pos());
+  const QScreen* screen = QGuiApplication::screenAt(framePlace_.value_or(pos()));
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QSize classic(s.Width, s.Height);
-  const QSize fitted = FirstStartSize(pos(), classic, preferred, frame, screen->availableGeometry());
+  const QSize fitted =
+      FirstStartSize(framePlace_.value_or(pos()), classic, preferred, frame, screen->availableGeometry());
   if (fitted == classic) return;
   resize(fitted);
   s.PM_Width = dockWidth;
@@ -175,8 +177,9 @@ void TF_Main::FitFirstStart() {
 
 void TF_Main::ApplySettings() {
   const TSettings& s = ctx_.Settings;
-  move(s.Left, s.Top);
   resize(s.Width, s.Height);
+  framePlace_ = QPoint(s.Left, s.Top);
+  PlaceFrame(*framePlace_);
   TMotorState& m = ctx_.Motors;
   m.Speed0 = s.Velmor_C0Speed;
   m.Speed1 = s.Velmor_C1Speed;
@@ -265,19 +268,32 @@ void TF_Main::BuildRecentMenu() {
 }
 
 void TF_Main::FinishStartUp() {
-  KeepOnScreen();
   UpdateControls();
   T_GetValues.start();
   P_Dock->show();
   if (!P_Dock->isFloating()) resizeDocks({P_Dock}, {std::max(ctx_.Settings.PM_Width, 2)}, Qt::Horizontal);
   ctx_.StartingUp = false;
   AMUpdate();
+  KeepOnScreen();  // last: a resize after it would make the window system forget the frame
 }
 
 void TF_Main::KeepOnScreen() {
   QList<QRect> monitors;
   for (const QScreen* screen : QGuiApplication::screens()) monitors << screen->geometry();
-  move(::KeepOnScreen(pos(), DesktopBounds(monitors)));
+  const QPoint place = framePlace_.value_or(pos());
+  const QPoint kept = ::KeepOnScreen(place, DesktopBounds(monitors));
+  if (framePlace_ || kept != place) PlaceFrame(kept);
+}
+
+void TF_Main::PlaceFrame(QPoint topLeft) {
+  // Left and Top are stored as the frame's place (title bar included), so they are restored
+  // the same way; a window not yet on the screen knows no frame, and the window manager places
+  // the frame there once it adds one.
+  if (QWindow* window = windowHandle()) {
+    window->setFramePosition(topLeft);
+  } else {
+    move(topLeft);
+  }
 }
 
 bool TF_Main::FormCloseQuery() {

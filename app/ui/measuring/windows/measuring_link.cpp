@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTreeView>
 
+#include "app/ui/main/app_context.h"
 #include "app/ui/main/tf_main.h"
 #include "app/ui/measuring/encoder_setup.h"
 #include "app/ui/measuring/measuring_cycle.h"

@@ -46,7 +46,7 @@ TEST(DesktopBounds, SpansEveryMonitorFromTheOrigin) {
   EXPECT_EQ(r.bottom, 1224);
 }
 
-TEST(FirstStartSize, PreferredOnlyWhereTheWholeWindowFitsTheScreen) {
+TEST(FirstStartSize, PreferredAsFarAsTheScreenHoldsIt) {
   const QSize classic(650, 490);
   const QSize preferred(1000, 600);
   const QSize frame(10, 30);
@@ -57,9 +57,10 @@ TEST(FirstStartSize, PreferredOnlyWhereTheWholeWindowFitsTheScreen) {
   } cases[] = {
       {{100, 100}, QRect(0, 0, 1920, 1050), preferred},
       {{100, 100}, QRect(0, 0, 1280, 770), preferred},  // 100 + 600 + 30 + 40 spare
-      {{100, 100}, QRect(0, 0, 1280, 729), classic},    // one pixel short at the bottom
-      {{100, 100}, QRect(0, 0, 1109, 800), classic},    // one pixel short at the right
-      {{100, 100}, QRect(0, 0, 800, 600), classic},     // a small screen keeps the old default
+      {{100, 100}, QRect(0, 0, 1280, 729), QSize(1000, 599)},  // one pixel short at the bottom
+      {{100, 100}, QRect(0, 0, 1109, 800), QSize(999, 600)},   // one pixel short at the right
+      {{100, 100}, QRect(0, 0, 1024, 768), QSize(914, 600)},   // a 1024 x 768 screen
+      {{100, 100}, QRect(0, 0, 700, 500), classic},     // a tiny screen keeps the old default
       {{-500, 100}, QRect(0, 0, 1920, 1050), classic},  // partly off the screen
       {{100, 100}, QRect(), classic},                   // no screen known
   };

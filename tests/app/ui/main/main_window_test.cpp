@@ -12,6 +12,7 @@
 #include <QLCDNumber>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSettings>
 #include <QStackedLayout>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <csignal>
 #include <set>
 
+#include "app/ui/common/window_placement.h"
 #include "app/ui/main/status_panel.h"
 #include "app/ui/main/termination_request.h"
 #include "app/video/v4l2/v4l2_camera.h"
@@ -52,7 +54,10 @@ TEST_F(MainWindowTest, CleanFirstStartUsesTheDefaults) {
   EXPECT_FALSE(main_->DoHalt);
   EXPECT_EQ(main_->windowTitle(), QStringLiteral("XYLOMET CORVANE Data Aquisition Software v2.30"));
   EXPECT_EQ(main_->pos(), QPoint(100, 100));
-  EXPECT_EQ(main_->size(), QSize(650, 490));
+  // At least the classic size, as much more as the screen holds for the panel and the video.
+  EXPECT_GE(main_->width(), 650);
+  EXPECT_GE(main_->height(), 490);
+  EXPECT_TRUE(main_->screen()->availableGeometry().contains(QRect(main_->pos(), main_->size())));
   EXPECT_FALSE(keypad_->isVisible());
   EXPECT_EQ(keypad_->pos(), QPoint(150, 150));
   EXPECT_EQ(settings_.Keys, (std::array<int, 7>{75, 77, 72, 80, 73, 81, 29}));
@@ -808,6 +813,20 @@ TEST(ProgressWindow, CannotBeClosedWhileItShowsProgress) {
   EXPECT_TRUE(progress.isVisible());
   progress.End();
   EXPECT_FALSE(progress.isVisible());
+}
+
+TEST(WindowPlacement, FramesGoWhollyOntoTheScreenMovedAsLittleAsPossible) {
+  const QRect screen(0, 0, 1024, 768);
+  const struct {
+    QRect outer;
+    QPoint expected;
+  } cases[] = {
+      {QRect(100, 100, 576, 230), QPoint(100, 100)},    // already on the screen
+      {QRect(900, 700, 576, 230), QPoint(448, 538)},    // beyond the bottom right corner
+      {QRect(-50, -20, 576, 230), QPoint(0, 0)},        // title bar above the screen
+      {QRect(300, 100, 1200, 900), QPoint(0, 0)},       // larger than the screen
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClampIntoArea(c.outer, screen), c.expected) << c.outer.x();
 }
 
 }  // namespace

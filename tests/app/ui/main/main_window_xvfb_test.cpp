@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/ui/main/status_panel.h"
 #include "tests/app/ui/main/main_window_fixture.h"
 #include "tests/support/xvfb_server.h"
 
@@ -84,6 +85,36 @@ TEST_F(MainWindowOnX, FirstStartFitsPanelAndVideoAndAStoredSizeWins) {
   stored.sync();
   Start();
   EXPECT_EQ(main_->size(), QSize(700, 500));
+}
+
+// With a window manager that frames the window, the stored place is the frame's: a window
+// stored at the screen's top left comes back with its title bar on the screen, at the same
+// place, and is stored there again.
+TEST_F(MainWindowOnX, StoredPlaceIsTheFramesPlace) {
+  const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+  if (openbox.isEmpty()) GTEST_SKIP() << "openbox is not installed";
+  QProcess wm;
+  wm.start(openbox, {QStringLiteral("--sm-disable")});
+  ASSERT_TRUE(wm.waitForStarted());
+  QProcess::execute(QStringLiteral("sleep"), {QStringLiteral("1")});  // until it manages windows
+  QSettings stored(SettingsFile(), QSettings::IniFormat);
+  for (const auto& [key, value] : {std::pair{"Left", 0}, {"Top", 0}, {"Width", 700}, {"Height", 500}})
+    stored.setValue(key, value);
+  stored.sync();
+
+  Start();
+  ASSERT_TRUE(RunEventsUntil([&] {
+    return main_->windowHandle()->isExposed() && main_->frameGeometry() != main_->geometry();
+  }));
+  EXPECT_EQ(main_->frameGeometry().topLeft(), QPoint(0, 0));
+  EXPECT_GT(main_->geometry().top(), 0) << "the title bar lies above the screen";
+  prompts_.YesNo.push_back(true);
+  main_->close();
+  stored.sync();
+  EXPECT_EQ(stored.value("Left").toInt(), 0);
+  EXPECT_EQ(stored.value("Top").toInt(), 0);
+  wm.terminate();
+  wm.waitForFinished();
 }
 
 }  // namespace
