@@ -17,11 +17,11 @@ void TComboEditLink::initStyleOption(QStyleOptionViewItem* option, const QModelI
   QStyledItemDelegate::initStyleOption(option, index);
   const int folder = index.data(ElidablePrefixRole).toInt();
   if (folder <= 0) return;
+  // The room the style gives the text: its text rectangle less the text margins it draws with.
   const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1;
-  int width = option->rect.width() - 2 * margin;
-  if (option->features & QStyleOptionViewItem::HasDecoration) width -= option->decorationSize.width() + margin;
-  option->text = ElideFolder(option->text, folder, option->fontMetrics, width);
+  const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, option, option->widget);
+  option->text = ElideFolder(option->text, folder, option->fontMetrics, textRect.width() - 2 * margin);
 }
 
 QWidget* TComboEditLink::createEditor(QWidget* parent, const QStyleOptionViewItem&,

@@ -739,7 +739,7 @@ TEST_F(ProjectWindowTest, NarrowSeriesTreeShowsTheProjectsFileNameWhole) {
   ASSERT_LT(option.rect.width(), option.fontMetrics.horizontalAdvance(row.data().toString()));
   EXPECT_TRUE(text.endsWith(tail)) << text.toStdString();
   EXPECT_TRUE(text.startsWith("/")) << text.toStdString();
-  EXPECT_LE(option.fontMetrics.horizontalAdvance(text), option.rect.width());
+  EXPECT_LE(option.fontMetrics.horizontalAdvance(text), option.rect.width() - 4);
 }
 
 }  // namespace
