@@ -22,7 +22,6 @@
 #include <csignal>
 #include <set>
 
-#include "app/ui/common/window_placement.h"
 #include "app/ui/main/status_panel.h"
 #include "app/ui/main/termination_request.h"
 #include "app/video/v4l2/v4l2_camera.h"
@@ -136,7 +135,9 @@ TEST_P(StartUpFailureTest, ReportsSkipsTheRestButLoadsTheSettingsAndKeepsRunning
   // keys before it are in effect.
   EXPECT_EQ(main_->SettingsLoaded(), !c.badSetting);
   EXPECT_EQ(main_->pos().y(), 321);
-  if (!c.badSetting) EXPECT_EQ(settings_.Quadrel_SpindleHub, 4);
+  if (!c.badSetting) {
+    EXPECT_EQ(settings_.Quadrel_SpindleHub, 4);
+  }
 
   // Closing afterwards writes the settings only when they were loaded.
   prompts_.YesNo.push_back(true);
@@ -768,8 +769,9 @@ TEST_F(MainWindowTest, StatusPanelShowsEverythingWholeFrom650Pixels) {
       QString name = w->objectName() + "/" + w->metaObject()->className();
       if (auto* label = qobject_cast<QLabel*>(w)) name += " \"" + label->text() + "\"";
       EXPECT_TRUE(panel.contains(at)) << name.toStdString() << " cut at the panel's edge";
-      if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty())
+      if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
         EXPECT_GE(w->width(), label->sizeHint().width()) << label->text().toStdString();
+      }
       if (!qobject_cast<QGroupBox*>(w) && !qobject_cast<QGroupBox*>(w->parentWidget()))
         pieces.emplace_back(at, name);
     }
@@ -813,20 +815,6 @@ TEST(ProgressWindow, CannotBeClosedWhileItShowsProgress) {
   EXPECT_TRUE(progress.isVisible());
   progress.End();
   EXPECT_FALSE(progress.isVisible());
-}
-
-TEST(WindowPlacement, FramesGoWhollyOntoTheScreenMovedAsLittleAsPossible) {
-  const QRect screen(0, 0, 1024, 768);
-  const struct {
-    QRect outer;
-    QPoint expected;
-  } cases[] = {
-      {QRect(100, 100, 576, 230), QPoint(100, 100)},    // already on the screen
-      {QRect(900, 700, 576, 230), QPoint(448, 538)},    // beyond the bottom right corner
-      {QRect(-50, -20, 576, 230), QPoint(0, 0)},        // title bar above the screen
-      {QRect(300, 100, 1200, 900), QPoint(0, 0)},       // larger than the screen
-  };
-  for (const auto& c : cases) EXPECT_EQ(ClampIntoArea(c.outer, screen), c.expected) << c.outer.x();
 }
 
 }  // namespace

@@ -707,10 +707,14 @@ TEST(PathElide, FolderGivesWayBeforeTheFileName) {
     SCOPED_TRACE(c.width);
     const QString text = ElideFolder(shown, folder, metrics, c.width);
     EXPECT_TRUE(text.endsWith(tail)) << text.toStdString();
-    if (c.whole) EXPECT_EQ(text, shown);
-    else EXPECT_LT(text.size(), shown.size());
-    if (!c.whole && c.width > metrics.horizontalAdvance(tail))
+    if (c.whole) {
+      EXPECT_EQ(text, shown);
+    } else {
+      EXPECT_LT(text.size(), shown.size());
+    }
+    if (!c.whole && c.width > metrics.horizontalAdvance(tail)) {
       EXPECT_LE(metrics.horizontalAdvance(text), c.width) << text.toStdString();
+    }
   }
   EXPECT_EQ(ElideFolder("New Project [not saved]", 0, metrics, 10), "New Project [not saved]");
 }
