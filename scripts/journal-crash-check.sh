@@ -59,8 +59,13 @@ measure_ring() {
 # Kills the program, starts it again, restores and saves; prints the rings in the saved file.
 crash_and_restore() {
   local file=$1
+  # The simulated table is a program of its own; a real table outlives the program, but a new
+  # start brings its own, so the old one goes too.
+  local table
+  table=$(pgrep -P "$program" || true)
   kill -9 "$program"
   wait "$program" 2>/dev/null || true
+  [ -n "$table" ] && kill $table 2>/dev/null || true
   wait_for 5 no_window "XYLOMET CORVANE" || true
   start_program
   # The offer is a Yes/No question; Yes by its mnemonic.
