@@ -43,13 +43,23 @@ grab() {
   local file=$1 jpeg=$2
   keys_to "$main" F5
   wait_for 5 has_window "Save image file" || { echo "live-view: no grab dialog" >&2; return; }
-  sleep 0.5
-  xdotool type --delay 5 "$file"
+  sleep 0.8
+  local dialog
+  dialog=$(window "Save image file" || true)
+  expose "$dialog"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"  # WIDTH, HEIGHT of the dialog
   if [ "$jpeg" = yes ]; then
-    # From the name box to the file type box, then the second entry.
-    xdotool key Tab Tab Tab Down
+    # The file type box is the bottom row of the dialog: open it, take its second entry.
+    xdotool mousemove --window "$dialog" $(( WIDTH / 2 )) $(( HEIGHT - 22 )) click 1
+    sleep 0.4
+    xdotool key Down Return
+    sleep 0.3
   fi
-  sleep 0.2
+  # The file name box is the row above it.
+  xdotool mousemove --window "$dialog" $(( WIDTH / 2 )) $(( HEIGHT - 55 )) click 1
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$file"
+  sleep 0.3
   xdotool key Return
   wait_for 10 test -s "$file" && echo "live-view: $(file -b "$file" | cut -d, -f1-2) in $file"
 }
@@ -59,7 +69,7 @@ pids+=($!)
 wait_for 20 has_window "XYLOMET CORVANE" || { echo "live-view: no main window" >&2; exit 1; }
 main=$(window "XYLOMET CORVANE")
 wait_for 10 has_window "Simulated measuring table" || { echo "live-view: no simulator" >&2; exit 1; }
-sim=$(window "Simulated measuring table")
+sim=$(window "Simulated measuring table" || true)
 wait_for 10 no_window "About XYLOMET" || true
 xdotool windowsize "$main" $(( ${screen%x*} * 9 / 10 )) $(( $(echo "$screen" | cut -dx -f2) * 8 / 10 ))
 xdotool windowmove "$main" 0 0
@@ -78,14 +88,14 @@ if wait_for 5 has_window "New Series"; then
 fi
 sleep 0.8
 
-# A point well inside the live area: right of the docked project window, below the panel.
-read -r _ _ ww wh < <(xdotool getwindowgeometry --shell "$main" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ {printf "%s ", $2}')
-vx=$(( ww * 2 / 3 )); vy=$(( wh / 2 ))
+# A point well inside the camera picture (640 x 480 from the live area's top left corner, which
+# lies right of the docked project window and below the panel).
+vx=680; vy=330
 shot "$main" "live-start-$size.png"
 
 # The crosshair onto the wood, the data string anchored with Shift.
 video_click $(( vx + 40 )) $(( vy + 10 )) click 1
-video_click $(( vx - 60 )) $(( vy - 140 )) keydown shift click 1 keyup shift
+video_click $(( vx - 380 )) $(( vy - 200 )) keydown shift click 1 keyup shift
 video_click $(( vx + 40 )) $(( vy + 10 ))
 shot "$main" "live-crosshair-$size.png"
 
@@ -114,10 +124,13 @@ sleep 0.3
 xdotool key f
 sleep 1
 screen_shot "live-fullscreen-$size.png"
-keys_to "$main" alt+w
+keys_to "$(window "XYLOMET CORVANE")" alt+w
 sleep 0.3
 xdotool key f
 sleep 1
+# Changing the border makes a new native window: look the main window up again.
+main=$(window "XYLOMET CORVANE" || true)
+video=$main
 shot "$main" "live-restored-$size.png"
 
 # Grabs: a JPEG and a bitmap.
@@ -144,5 +157,5 @@ sleep 0.3
 xdotool key i
 if wait_for 5 has_window "Image"; then
   sleep 1
-  shot "$(window "Image")" "live-ring-picture-$size.png"
+  shot "$(window "Image" || true)" "live-ring-picture-$size.png"
 fi

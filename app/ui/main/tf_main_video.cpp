@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QWheelEvent>
 #include <cmath>
@@ -254,7 +255,14 @@ void TF_Main::A_FullScreenExecute() {
   } else {
     setWindowFlag(Qt::FramelessWindowHint, false);
     showNormal();
-    if (normalGeometry_.isValid()) setGeometry(normalGeometry_);
+    if (normalGeometry_.isValid()) {
+      setGeometry(normalGeometry_);
+      // The border comes back with a new native window, which the window manager places once
+      // it is mapped: the remembered geometry is applied again after that.
+      QTimer::singleShot(100, this, [this, g = normalGeometry_] {
+        if (!A_FullScreen->isChecked()) setGeometry(g);
+      });
+    }
   }
   repaint();
 }

@@ -104,6 +104,9 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t used, int width, int heigh
   jpeg_read_header(&info, TRUE);
   // Straight into the display format: B, G, R, 255 per pixel is QImage::Format_RGB32.
   info.out_color_space = JCS_EXT_BGRA;
+  // Chroma doubled by libjpeg-turbo's merged SIMD upsampler: about a third faster per frame,
+  // and a camera's 4:2:2 or 4:2:0 chroma carries no finer detail to interpolate.
+  info.do_fancy_upsampling = FALSE;
   if (static_cast<int>(info.image_width) != width || static_cast<int>(info.image_height) != height) {
     jpeg_destroy_decompress(&info);
     return false;
