@@ -20,12 +20,6 @@ start_desktop live-view "$display" "${screen}x24"
 grabs=$(realpath "$out")
 rm -f "$grabs/live-grab-$size.jpg" "$grabs/live-grab-$size.bmp"
 
-keys_to() {
-  local id=$1; shift
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
-  xdotool key --clearmodifiers "$@"
-}
-
 # The whole screen (full screen has no frame to grab the window by).
 screen_shot() {
   sleep 0.5
@@ -77,15 +71,7 @@ xdotool windowmove "$sim" $(( ${screen%x*} / 2 )) $(( $(echo "$screen" | cut -dx
 video=$main  # the live area fills the window right of the docked project window
 
 # A project with a series, so the data string names it.
-keys_to "$main" alt+f
-sleep 0.3
-xdotool key n
-wait_for 5 has_window "Edit project" && sleep 0.5
-xdotool key alt+o
-if wait_for 5 has_window "New Series"; then
-  xdotool type --delay 20 "Radius A"
-  xdotool key Return
-fi
+new_project_with_series "$main" "Radius A" || echo "live-view: no series name was asked for" >&2
 sleep 0.8
 
 # A point well inside the camera picture (640 x 480 from the live area's top left corner, which
@@ -113,8 +99,9 @@ for _ in $(seq 1 30); do xdotool click 5; done
 sleep 0.3
 
 # The video menu on the right button.
+sleep 3.5  # the zoom panel closes by itself
 video_click $(( vx + 40 )) $(( vy + 10 )) click 3
-sleep 0.5
+sleep 1
 screen_shot "live-popup-$size.png"
 xdotool key Escape
 

@@ -249,19 +249,23 @@ void TF_Main::GrabImageToFile(const QString& fileName, bool jpeg) {
 void TF_Main::A_FullScreenExecute() {
   // The action has toggled itself already.
   if (A_FullScreen->isChecked()) {
-    normalGeometry_ = geometry();
+    // Left and top of the window with its border, width and height of the window.
+    normalGeometry_ = QRect(frameGeometry().topLeft(), size());
     setWindowFlag(Qt::FramelessWindowHint, true);
     showMaximized();
   } else {
     setWindowFlag(Qt::FramelessWindowHint, false);
     showNormal();
     if (normalGeometry_.isValid()) {
-      setGeometry(normalGeometry_);
+      const auto restore = [this, g = normalGeometry_] {
+        if (A_FullScreen->isChecked()) return;
+        resize(g.size());
+        move(g.topLeft());
+      };
+      restore();
       // The border comes back with a new native window, which the window manager places once
       // it is mapped: the remembered geometry is applied again after that.
-      QTimer::singleShot(100, this, [this, g = normalGeometry_] {
-        if (!A_FullScreen->isChecked()) setGeometry(g);
-      });
+      QTimer::singleShot(100, this, restore);
     }
   }
   repaint();

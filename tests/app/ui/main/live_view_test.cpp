@@ -171,7 +171,7 @@ TEST_F(LiveViewTest, TheZoomEntryOpensThePanelBelowTheMouseUntilTheTimerHidesIt)
 TEST_F(LiveViewTest, FullScreenDropsTheBorderAndComesBackToTheOldGeometry) {
   StartLive();
   main_->setGeometry(100, 120, 900, 700);
-  const QRect before = main_->geometry();
+  const QRect before(main_->frameGeometry().topLeft(), main_->size());
   main_->A_FullScreen->trigger();
   EXPECT_TRUE(main_->A_FullScreen->isChecked());
   EXPECT_TRUE(main_->windowFlags() & Qt::FramelessWindowHint);
@@ -180,7 +180,7 @@ TEST_F(LiveViewTest, FullScreenDropsTheBorderAndComesBackToTheOldGeometry) {
   EXPECT_FALSE(main_->A_FullScreen->isChecked());
   EXPECT_FALSE(main_->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_FALSE(main_->windowState() & Qt::WindowMaximized);
-  EXPECT_EQ(main_->geometry(), before);
+  EXPECT_EQ(QRect(main_->frameGeometry().topLeft(), main_->size()), before);
   EXPECT_TRUE(main_->isVisible());
 }
 
