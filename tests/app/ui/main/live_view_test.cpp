@@ -31,6 +31,7 @@ class LiveViewTest : public MainWindowFixture {
     ASSERT_TRUE(main_->IC().LiveVideoRunning());
     ASSERT_TRUE(main_->IC().OverlayBitmap().Enable());
     main_->resize(1100, 800);
+    QApplication::processEvents();  // the layout settles at the new size
   }
   bool RedAt(int x, int y) const {
     return (main_->IC().OverlayBitmap().Layer().pixel(x, y) & 0xFFFFFF) == kRed;
@@ -159,7 +160,8 @@ TEST_F(LiveViewTest, TheZoomEntryOpensThePanelBelowTheMouseUntilTheTimerHidesIt)
   ASSERT_TRUE(main_->PM_SetZoom->isEnabled());
   main_->PM_SetZoom->trigger();
   ASSERT_TRUE(main_->P_Zoom->isVisible());
-  EXPECT_EQ(main_->P_Zoom->pos(), main_->P_Video->mapTo(main_, QPoint(120, 130)));
+  EXPECT_EQ(main_->P_Zoom->pos(), main_->P_Video->mapTo(main_, QPoint(120, 130)))
+      << main_->width() << "x" << main_->height() << " panel " << main_->P_Zoom->height();
   // Eleven ticks of the 300 ms status timer.
   QElapsedTimer waited;
   waited.start();
@@ -216,7 +218,8 @@ TEST_F(LiveViewTest, GrabsWriteTheCamerasBitmapOrAJpegAtTheSetupQuality) {
   EXPECT_TRUE(request.defaultExtension.isEmpty());
 
   QFile bmpFile(bmp);
-  ASSERT_TRUE(bmpFile.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(bmpFile.open(QIODevice::ReadOnly))
+      << (prompts_.Errors.empty() ? std::string("no error shown") : prompts_.Errors.front().toStdString());
   const QImage snapped = main_->IC().SnappedImage();
   EXPECT_EQ(bmpFile.readAll(), BitmapFile(snapped));  // the camera's own bitmap
   EXPECT_EQ(snapped.pixel(40, 5) & 0xFFFFFF, kRed);   // with the crosshair in it
