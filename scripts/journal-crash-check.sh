@@ -20,12 +20,6 @@ export XDG_DATA_HOME=$home/data
 work=$(mktemp -d)
 trap 'end_desktop; rm -rf "$work"' EXIT
 
-keys_to() {
-  local id=$1; shift
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
-  xdotool key --clearmodifiers "$@"
-}
-
 start_program() {
   "$build/bin/xylomet" --simulate >>"$work/program.log" 2>&1 &
   program=$!

@@ -16,13 +16,6 @@ start_desktop measuring "$display" 1280x900x24
 project=$(realpath "$out")/measured.xylm
 rm -f "$project"
 
-# Sends keys to the focused window after activating `id`.
-keys_to() {
-  local id=$1; shift
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
-  xdotool key --clearmodifiers "$@"
-}
-
 "$build/bin/xylomet" --simulate &
 pids+=($!)
 wait_for 20 has_window "XYLOMET CORVANE" || { echo "measuring: no main window" >&2; exit 1; }
@@ -34,18 +27,7 @@ wait_for 10 no_window "About XYLOMET" || true
 xdotool windowmove "$sim" 0 600
 
 # File > New Project: the editor (Ok), then the name of the first series.
-keys_to "$main" alt+f
-sleep 0.3
-xdotool key n
-wait_for 5 has_window "Edit project" && sleep 0.5
-# Return would go into the description box: press the editor's Ok by its mnemonic.
-xdotool key alt+o
-if wait_for 5 has_window "New Series"; then
-  xdotool type --delay 20 "Radius A"
-  xdotool key Return
-else
-  echo "measuring: no series name was asked for" >&2
-fi
+new_project_with_series "$main" "Radius A" || echo "measuring: no series name was asked for" >&2
 sleep 0.5
 
 # Crank to the first border area, zero the value (F1, Yes), then measure ring after ring.

@@ -103,3 +103,25 @@ shot() {
   rm -f "$file.new"
   echo "screenshots: $2 not taken, the window was gone" >&2
 }
+
+# Sends keys to the focused window after activating window `id`.
+keys_to() {
+  local id=$1; shift
+  xdotool windowactivate --sync "$id" 2>/dev/null || true
+  xdotool key --clearmodifiers "$@"
+}
+
+# File > New Project in the main window `id`: the project editor (Ok), then the name of its first
+# series; fails when no series name was asked for.
+new_project_with_series() {
+  local id=$1 series=$2
+  keys_to "$id" alt+f
+  sleep 0.3
+  xdotool key n
+  wait_for 5 has_window "Edit project" && sleep 0.5
+  # Return would go into the description box: press the editor's Ok by its mnemonic.
+  xdotool key alt+o
+  wait_for 5 has_window "New Series" || return 1
+  xdotool type --delay 20 "$series"
+  xdotool key Return
+}

@@ -1,8 +1,9 @@
 #pragma once
 // What the camera control needs from a source of video: device and format selection, frame
 // rates, image properties, flips and a stream of frames. One backend talks V4L2, another
-// simulates a camera over the measuring table. All calls come from the user-interface thread,
-// and frames are delivered there too. Failures throw ECameraError.
+// simulates a camera over the measuring table. All calls come from the user-interface thread;
+// frames are captured, decoded and delivered on the backend's own capture thread, so that a
+// busy camera never holds up the user interface. Failures throw ECameraError.
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -14,8 +15,12 @@
 
 class CameraBackend {
  public:
-  // Receives each frame as 24-bit RGB (QImage::Format_RGB888) of the current format's size.
+  // Receives each frame as 32-bit RGB (QImage::Format_RGB32) of the current format's size, on
+  // the capture thread.
   using FrameSink = std::function<void(const QImage& frame)>;
+  // Told on the capture thread when the device broke off the stream (unplugged, failing); the
+  // owner then calls StopStreaming from its own thread.
+  using StreamEnded = std::function<void()>;
 
   virtual ~CameraBackend() = default;
 
@@ -52,8 +57,10 @@ class CameraBackend {
   virtual bool FlipHorizontal() const = 0;
   virtual bool FlipVertical() const = 0;
 
-  // Starts delivering frames to the sink on the user-interface thread until StopStreaming.
-  virtual void StartStreaming(FrameSink sink) = 0;
+  // Starts delivering frames to the sink until StopStreaming, which returns only after the
+  // last delivery has ended.
+  virtual void StartStreaming(FrameSink sink, StreamEnded ended = {}) = 0;
   virtual void StopStreaming() = 0;
+  // False once stopped or broken off.
   virtual bool Streaming() const = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "app/data/atomic_file.h"
 #include "app/video/dib.h"
+#include "app/video/display_scaler.h"
 
 TCamlineItems::TCamlineItems(const QStringList& names) {
   for (const QString& n : names) items_.emplace_back(n);
@@ -29,9 +30,13 @@ int TCamlineFrameRates::IndexOf(float rate) const {
 }
 
 TCamlineControl::TCamlineControl(std::unique_ptr<CameraBackend> backend, QObject* parent)
-    : QObject(parent), backend_(std::move(backend)) {}
+    : QObject(parent), backend_(std::move(backend)) {
+  overlay_.SetOnChange([this] { emit OverlayChanged(); });
+}
 
 TCamlineControl::~TCamlineControl() {
+  overlay_.SetOnChange(nullptr);
+  // Ends the capture thread before anything it delivers to is gone.
   if (backend_) backend_->CloseDevice();
 }
 
@@ -85,12 +90,39 @@ void TCamlineControl::SetLiveDisplayZoomFactor(double zoom) {
   if (!(zoom > 0.0) || !std::isfinite(zoom))
     throw ECameraError(QStringLiteral("Invalid zoom factor %1").arg(zoom));
   zoom_ = zoom;
+  PublishDisplayTarget();
   emit DisplayChanged();
 }
 
 void TCamlineControl::SetLiveDisplayDefault(bool on) {
   displayDefault_ = on;
+  PublishDisplayTarget();
   emit DisplayChanged();
+}
+
+void TCamlineControl::SetDisplayViewport(QSize size) {
+  std::lock_guard lock(frameMutex_);
+  viewport_ = size;
+}
+
+void TCamlineControl::PublishDisplayTarget() {
+  std::lock_guard lock(frameMutex_);
+  targetZoom_ = DisplayZoom();
+}
+
+QImage TCamlineControl::LatestFrame() const {
+  std::lock_guard lock(frameMutex_);
+  return latest_;
+}
+
+QImage TCamlineControl::DisplayFrame() const {
+  std::lock_guard lock(frameMutex_);
+  return display_;
+}
+
+double TCamlineControl::DisplayFrameZoom() const {
+  std::lock_guard lock(frameMutex_);
+  return displayZoom_;
 }
 
 float TCamlineControl::DeviceFrameRate() const {
@@ -176,30 +208,64 @@ bool TCamlineControl::DeviceFlipVerticalAvailable() const {
 void TCamlineControl::LiveStart() {
   RequireDevice();
   if (LiveVideoRunning()) return;
+  backend_->StopStreaming();  // clears away a stream that broke off
   if (overlay_.Size() != backend_->FrameSize()) ResetImageSize();
-  backend_->StartStreaming([this](const QImage& frame) { OnFrame(frame); });
+  backend_->StartStreaming([this](const QImage& frame) { OnFrame(frame); },
+                           [this] {
+                             QMetaObject::invokeMethod(this, [this] { OnStreamEnded(); },
+                                                       Qt::QueuedConnection);
+                           });
   emit LiveStateChanged(true);
 }
 
 void TCamlineControl::LiveStop() {
-  if (!LiveVideoRunning()) return;
+  const bool wasLive = LiveVideoRunning();
+  backend_->StopStreaming();
+  if (wasLive) emit LiveStateChanged(false);
+}
+
+void TCamlineControl::OnStreamEnded() {
   backend_->StopStreaming();
   emit LiveStateChanged(false);
 }
 
 void TCamlineControl::OnFrame(const QImage& frame) {
-  latest_ = frame.format() == QImage::Format_RGB888 ? frame
-                                                    : frame.convertToFormat(QImage::Format_RGB888);
-  display_ = latest_;
-  if (overlay_.Enable()) overlay_.CompositeOnto(display_);  // detaches: latest_ stays clean
-  emit FrameReady();
+  // On the capture thread: the frame is kept and scaled for the display here, so the
+  // user-interface thread only paints a finished picture.
+  double zoom;
+  QSize viewport;
+  {
+    std::lock_guard lock(frameMutex_);
+    zoom = targetZoom_;
+    viewport = viewport_;
+  }
+  // Kept shared: a backend decodes into pixels again only when nobody else holds them.
+  QImage shown = ScaleForDisplay(frame, zoom, viewport);
+  {
+    std::lock_guard lock(frameMutex_);
+    latest_ = frame;
+    display_ = std::move(shown);
+    displayZoom_ = zoom;
+  }
+  // One notice at a time: a user-interface thread that falls behind skips frames instead of
+  // piling them up.
+  if (!frameNoticePending_.exchange(true)) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          frameNoticePending_ = false;
+          emit FrameReady();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void TCamlineControl::MemorySnapImage() {
   if (!LiveVideoRunning()) throw ECameraError(QStringLiteral("Live video is not running"));
-  if (latest_.isNull()) throw ECameraError(QStringLiteral("No video frame has arrived yet"));
+  const QImage latest = LatestFrame();
+  if (latest.isNull()) throw ECameraError(QStringLiteral("No video frame has arrived yet"));
   // The overlay as it is now: callers redraw it just before they snap.
-  snapped_ = latest_.copy();
+  snapped_ = latest.copy();
   if (overlay_.Enable()) overlay_.CompositeOnto(snapped_);
 }
 
@@ -219,7 +285,10 @@ void TCamlineControl::MemorySaveImage(const QString& fileName) const {
 
 void TCamlineControl::ResetImageSize() {
   overlay_.Resize(backend_->FrameSize());
-  latest_ = QImage();
-  display_ = QImage();
+  {
+    std::lock_guard lock(frameMutex_);
+    latest_ = QImage();
+    display_ = QImage();
+  }
   emit DisplayChanged();
 }

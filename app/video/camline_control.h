@@ -2,12 +2,17 @@
 // TCamlineControl: the imaging control of the main window. It opens a camera through a
 // backend (V4L2 or the simulated camera), runs live video, keeps the overlay layer and the last
 // snapped frame, and tells the live display about frames and mouse events. Every call runs on
-// the user-interface thread; failing calls throw ECameraError.
+// the user-interface thread; failing calls throw ECameraError. Frames arrive on the backend's
+// capture thread, which also scales them for the display; the user-interface thread only hears
+// that a new one is ready and paints it.
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -80,6 +85,10 @@ class TCamlineControl : public QObject {
   void SetLiveDisplayZoomFactor(double zoom);
   bool LiveDisplayDefault() const { return displayDefault_; }
   void SetLiveDisplayDefault(bool on);
+  // The zoom the display shows the image at: 1.0 while the default display is on.
+  double DisplayZoom() const { return displayDefault_ ? 1.0 : zoom_; }
+  // The live display's size, so frames are scaled only as far as they are seen.
+  void SetDisplayViewport(QSize size);
 
   // --- frame rate
   float DeviceFrameRate() const;
@@ -138,8 +147,12 @@ class TCamlineControl : public QObject {
   TOverlayBitmap& OverlayBitmap() { return overlay_; }
   const TOverlayBitmap& OverlayBitmap() const { return overlay_; }
 
-  // The last frame with the overlay composited, as the live display shows it.
-  const QImage& DisplayFrame() const { return display_; }
+  // The last camera frame (QImage::Format_RGB32), without the overlay.
+  QImage LatestFrame() const;
+  // The last frame scaled by the display zoom and cut to the display (without the overlay,
+  // which the display paints over it); DisplayFrameZoom() tells the zoom it was made for.
+  QImage DisplayFrame() const;
+  double DisplayFrameZoom() const;
 
   // The live display reports mouse events here (display coordinates); they are re-emitted.
   void NotifyMouseDown(int button, int shift, int x, int y) { emit MouseDown(button, shift, x, y); }
@@ -150,22 +163,32 @@ class TCamlineControl : public QObject {
  signals:
   void FrameReady();  // a new DisplayFrame() is there
   void DisplayChanged();  // zoom, default display or image size changed
+  void OverlayChanged();  // something was drawn on the overlay or it was switched
   void LiveStateChanged(bool running);
   void MouseDown(int button, int shift, int x, int y);
   void MouseMove(int button, int shift, int x, int y);
 
  private:
   void RequireDevice() const;
-  void OnFrame(const QImage& frame);
+  void OnFrame(const QImage& frame);  // on the capture thread
+  void OnStreamEnded();
   void ResetImageSize();
+  void PublishDisplayTarget();
 
   std::unique_ptr<CameraBackend> backend_;
   TOverlayBitmap overlay_;
-  QImage latest_;   // last camera frame, RGB888
-  QImage display_;  // latest_ with the overlay
   QImage snapped_;
   double zoom_ = 1.0;
   bool displayDefault_ = true;
+
+  // Shared with the capture thread.
+  mutable std::mutex frameMutex_;
+  QImage latest_;   // last camera frame
+  QImage display_;  // latest_ as the display shows it
+  double displayZoom_ = 1.0;        // what display_ was scaled for
+  double targetZoom_ = 1.0;         // what the next frame is scaled for
+  QSize viewport_;
+  std::atomic<bool> frameNoticePending_ = false;
 };
 
 // The program's camera: the V4L2 cameras of this machine, or the simulated camera over the

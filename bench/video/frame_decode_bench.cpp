@@ -1,6 +1,6 @@
-// Decoding one captured camera frame (YUYV, 1280x720) into 24-bit RGB: our decoder beside
-// libyuv (YUY2 to ARGB, then ARGB to R,G,B bytes, as it has no direct path) and FFmpeg's swscale
-// (direct YUYV422 to RGB24), in one run. Ratios: see README.md.
+// Decoding one captured camera frame (YUYV, 1280x720): our decoder (libyuv's row to 32-bit RGB)
+// beside libyuv to R,G,B bytes (YUY2 to ARGB, then ARGB to RAW) and FFmpeg's swscale (direct
+// YUYV422 to RGB24), in one run. Ratios: see README.md.
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
 

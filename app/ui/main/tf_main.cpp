@@ -28,6 +28,8 @@
 #include "app/ui/main/motor_state.h"
 #include "app/ui/main/status_panel.h"
 #include "app/ui/main/tf_keypad.h"
+#include "app/ui/main/tf_setup.h"
+#include "app/ui/main/zoom_panel.h"
 #include "app/devices/key_hook_client.h"
 #include "app/video/camline_control.h"
 #include "app/video/display/camline_display.h"
@@ -146,6 +148,7 @@ TF_Main::TF_Main(AppContext& context, std::unique_ptr<CameraBackend> camera,
   CreateMenus();
   CreateStatusPanel();
   CreateVideoArea();
+  CreateLiveView();
   CreateDock();
 
   T_GetValues.setInterval(300);
@@ -171,6 +174,7 @@ TF_Main::~TF_Main() {
 
 void TF_Main::AttachWindows(const Windows& windows) {
   windows_ = windows;
+  if (windows_.Setup) windows_.Setup->DrawOverlay = [this] { DrawOverlay(0, 0, false); };
   if (windows_.Quadrel) {
     P_Dock->setWidget(windows_.Quadrel);
     P_Dock->setWindowTitle(windows_.Quadrel->windowTitle());
@@ -380,13 +384,11 @@ void TF_Main::CreateVideoArea() {
   P_Video = new TCamlineDisplay(*IC_);
   P_Video->setObjectName(QStringLiteral("IC"));
   P_Video->setMinimumSize(160, 120);
-  P_Video->setContextMenuPolicy(Qt::CustomContextMenu);
   PM_Video = new QMenu(this);
-  PM_Video->addAction(QStringLiteral("&Zoom"));
+  PM_SetZoom = PM_Video->addAction(QStringLiteral("&Zoom"));
+  PM_SetZoom->setObjectName(QStringLiteral("PM_SetZoom"));
   PM_Video->addSeparator();
   PM_Video->addAction(A_Setup);
-  connect(P_Video, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { PM_Video->popup(P_Video->mapToGlobal(at)); });
   setCentralWidget(P_Video);
 }
 
@@ -414,7 +416,7 @@ void TF_Main::UpdateDock() {
 void TF_Main::AMUpdate() {
   const TProject* current = ctx_.Projects.CurrentProject;
   const bool free = !ProjectsLocked();  // no project command while a file is read or written
-  A_GrabImage->setEnabled(IC_->LiveVideoRunning());
+  UpdateVideoActions();
   for (QAction* a : {A_SaveProject, A_NewSeries, A_NewELSeries, A_CloseProject}) {
     a->setEnabled(free && current != nullptr);
   }
@@ -504,7 +506,10 @@ void TF_Main::KeyHookCallBack(std::uint32_t keyData) {
 void TF_Main::T_GetValuesTimer() {
   T_GetValues.stop();
   RunGuarded(ctx_.Prompts, [this] {
-    if (++ZoomTimer > 10) ZoomTimer = 0;  // the zoom panel arrives with the live view
+    if (++ZoomTimer > 10) {
+      P_Zoom->hide();
+      ZoomTimer = 0;
+    }
     const bool live = IC_->LiveVideoRunning();
     I_COff->setVisible(!live);
     I_COn->setVisible(live);
@@ -532,6 +537,7 @@ bool TF_Main::ApplicationEvents1Message(QObject*, QEvent* event) {
 
 bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
   if (ApplicationEvents1Message(watched, event)) return true;
+  if (LiveViewEvent(watched, event)) return true;
   if (watched == LCD_Value && event->type() == QEvent::MouseButtonDblClick) {
     RunGuarded(ctx_.Prompts, [this] { LCD_ValueDblClick(); });
     return true;

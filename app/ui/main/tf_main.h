@@ -21,7 +21,9 @@ class QLabel;
 class QLCDNumber;
 class QLineEdit;
 class QMenu;
+class QSlider;
 class QToolButton;
+class QWheelEvent;
 class TCamlineControl;
 class TKeyHookClient;
 class TMeasuringCycle;
@@ -33,6 +35,7 @@ class TF_Setup;
 class TF_Splash;
 class TStatusPanel;
 class TXUSBQuadrel;
+class TZoomPanel;
 struct TStatusDisplay;
 
 class TF_Main : public QMainWindow {
@@ -131,6 +134,23 @@ class TF_Main : public QMainWindow {
   // Opens a project file into a new current project (command line, Load Project).
   bool OpenProjectFile(const QString& fileName, bool addToRecent);
 
+  // --- live view (tf_main_video.cpp)
+  // Redraws crosshair and data string: at display point (x, y) with `place`, else at the
+  // stored crosshair position.
+  void DrawOverlay(int x, int y, bool place);
+  // Snaps the live frame into a file: a JPEG at the Setup quality, or the camera's bitmap.
+  void GrabImageToFile(const QString& fileName, bool jpeg);
+  // The live display's mouse events (display coordinates, the control's codes).
+  void ICMouseDown(int button, int shift, int x, int y);
+  void ICMouseMove(int button, int shift, int x, int y);
+  void PM_SetZoomClick();
+  void TBChange();
+  // The mouse wheel over the main window; false when it is not the zoom's.
+  bool FormMouseWheel(int delta);
+  void CameraIconClick();
+  // Set by the motor control: moving the mouse over the video hides the speed knob panel.
+  std::function<void()> HideSpeedKnob;
+
   // --- action handlers
   void A_NewProjectExecute();
   void A_LoadProjectExecute();
@@ -173,6 +193,7 @@ class TF_Main : public QMainWindow {
   QMenu* M_Windows;
   QMenu* M_Help;
   QMenu* PM_Video;
+  QAction* PM_SetZoom;
 
   // Status panel.
   TStatusPanel* P_Top;
@@ -203,12 +224,18 @@ class TF_Main : public QMainWindow {
 
   QWidget* P_Video;  // the live video area
   QDockWidget* P_Dock;
+  TZoomPanel* P_Zoom;
+  QSlider* TB;  // the zoom slider on P_Zoom
+  QLabel* L_X;
+  QLabel* L_Y;
 
   QTimer T_GetValues;
   QTimer T_Velmor;
 
   bool DoHalt = false;
   int ZoomTimer = 0;
+  bool Panning = false;  // the wheel is changing the zoom
+  QPoint LastMouse;      // over the live display, in the window's coordinates
 
  signals:
   // Every key event from the key hook, after the main window has routed it.
@@ -229,6 +256,11 @@ class TF_Main : public QMainWindow {
   void CreateMenus();
   void CreateStatusPanel();
   void CreateVideoArea();
+  void CreateLiveView();
+  void UpdateVideoActions();
+  // Wheel and camera-icon clicks, from the event filter; true when handled.
+  bool LiveViewEvent(QObject* watched, QEvent* event);
+  void ShowZoomPanel();
   void CreateDock();
   QAction* MakeAction(QAction*& slot, const char* name, const QString& caption,
                       void (TF_Main::*handler)());
@@ -286,4 +318,5 @@ class TF_Main : public QMainWindow {
   bool encoderInitialised_ = false;
   bool captionSet_ = false;
   std::optional<QPoint> framePlace_;  // where the stored settings put the frame
+  QRect normalGeometry_;  // the window before full screen
 };

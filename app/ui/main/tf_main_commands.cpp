@@ -209,19 +209,6 @@ void TF_Main::A_ResetValueExecute() {
   if (measuring_.Cycle) measuring_.Cycle->ResetValue();
 }
 
-void TF_Main::A_GrabImageExecute() {
-  // Without live video there is nothing to grab; the capture itself comes with the live view.
-  if (!IC_->LiveVideoRunning()) return;
-}
-
-void TF_Main::A_StartVideoExecute() {
-  if (!IC_->LiveVideoRunning()) IC_->LiveStart();
-}
-
-void TF_Main::A_StopVideoExecute() {
-  if (IC_->LiveVideoRunning()) IC_->LiveStop();
-}
-
 void TF_Main::A_SetupExecute() {
   if (ctx_.Measuring.CurrentValue != 0 &&
       !ctx_.Prompts.AskYesNo(QStringLiteral("Opening the Setup window will reset the current "
@@ -235,10 +222,6 @@ void TF_Main::A_KeypadExecute() {
   if (windows_.Keypad == nullptr) return;
   windows_.Keypad->show();
   windows_.Keypad->raise();
-}
-
-void TF_Main::A_FullScreenExecute() {
-  // The full-screen live view comes with the live view.
 }
 
 void TF_Main::A_DisplayImageExecute() {

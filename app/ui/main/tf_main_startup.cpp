@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QThread>
 #include <QToolButton>
 #include <QTreeView>
@@ -160,7 +161,7 @@ void TF_Main::FitFirstStart() {
   const int panelWidth = P_Top->OneRowWidth();
   const QSize preferred(std::max(panelWidth, dockWidth + kDockSeparator + kFirstStartVideo.width()),
                         menuBar()->sizeHint().height() + P_Top->HeightAt(panelWidth) + kDockSeparator +
-                            kFirstStartVideo.height());
+                            statusBar()->sizeHint().height() + kFirstStartVideo.height());
   QSize frame = frameGeometry().size() - size();
   if (frame.isEmpty()) frame = kTypicalFrame;  // not yet mapped by the window system
   const QScreen* screen = QGuiApplication::screenAt(framePlace_.value_or(pos()));
@@ -214,6 +215,8 @@ void TF_Main::StartCamera() {
     setup->CB_DevicesChange();
   } catch (const ECameraError&) {
   }
+  IC_->OverlayBitmap().SetEnable(IC_->LiveVideoRunning());
+  DrawOverlay(0, 0, false);
   if (windows_.Splash) {
     windows_.Splash->L_Video->setText(QStringLiteral("Video camera ") +
                                       setup->CB_Devices->currentText());

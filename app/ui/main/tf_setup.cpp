@@ -10,6 +10,7 @@
 #include "app/settings/settings.h"
 #include "app/ui/common/guarded.h"
 #include "app/ui/main/app_context.h"
+#include "app/video/camera_error.h"
 #include "app/video/camline_control.h"
 
 TF_Setup::TF_Setup(AppContext& context, TCamlineControl& camera, QWidget* parent)
@@ -42,9 +43,21 @@ void TF_Setup::GetDevices() {
 
 void TF_Setup::CB_DevicesChange() {
   if (CB_Devices->currentIndex() < 0) return;
-  if (IC_.LiveVideoRunning()) IC_.LiveStop();
-  IC_.SetDevice(CB_Devices->currentText());
-  if (!ctx_.StartingUp || ctx_.Settings.StartVideo) IC_.LiveStart();
+  try {
+    if (IC_.LiveVideoRunning()) IC_.LiveStop();
+    IC_.SetDevice(CB_Devices->currentText());
+    const TCamlineItems formats = IC_.VideoFormats();
+    if (formats.Count() > 0) IC_.SetVideoFormat(formats.Item(1).Name());
+    if (ctx_.StartingUp) {
+      if (ctx_.Settings.StartVideo) IC_.LiveStart();
+    } else {
+      IC_.LiveStart();
+      IC_.OverlayBitmap().SetEnable(true);
+      if (DrawOverlay) DrawOverlay();
+    }
+  } catch (const ECameraError&) {
+    // A camera that cannot be opened or started leaves live video off; the icons show it.
+  }
 }
 
 void TF_Setup::ShowPage(int page) {

@@ -15,8 +15,12 @@ class TF_Setup : public QDialog {
 
   // Fills the camera list from the camera control and selects its first entry.
   void GetDevices();
-  // Opens the selected camera; during start-up live video starts when "StartVideo" is on.
+  // Opens the selected camera with its first video format; during start-up live video starts
+  // only when "Start Video on program start" is on, otherwise it always starts with the overlay
+  // drawn. Camera errors on the way leave live video off and are not shown.
   void CB_DevicesChange();
+  // The main window's overlay routine with the stored crosshair.
+  std::function<void()> DrawOverlay;
   // Shows the window modally at the given page (1-based).
   void ShowPage(int page);
 

@@ -1,15 +1,14 @@
 #pragma once
-// A camera frame for a measurement: snapped from live video, taken as a packed device-
-// independent bitmap and stored in the measurement's picture at the picture's JPEG quality.
+// Camera frames as JPEG pictures: a measurement's frame snapped from live video, taken as a
+// packed device-independent bitmap (DibToBitmap) and stored at the picture's JPEG quality.
 #include <QImage>
-
-#include "app/video/global_memory.h"
 
 class TCamlineControl;
 class TJpegPicture;
 
-// The picture of a packed 24- or 32-bit device-independent bitmap; null for anything else.
-QImage DibToBitmap(HGLOBAL dib);
+// Compresses `image` (any format) into `picture` at the picture's quality; false when the
+// encoder refused it (picture unchanged).
+bool EncodeImage(const QImage& image, TJpegPicture& picture);
 
 // Snaps the current frame into `picture` (replacing what it holds). Throws the camera's error
 // when the snap fails.

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "app/video/display_scaler.h"
+
 int CamlineButtonCode(Qt::MouseButton button) {
   switch (button) {
     case Qt::LeftButton: return mbLeft;
@@ -35,23 +37,32 @@ TCamlineDisplay::TCamlineDisplay(TCamlineControl& control, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   connect(&control_, &TCamlineControl::FrameReady, this, qOverload<>(&QWidget::update));
   connect(&control_, &TCamlineControl::DisplayChanged, this, qOverload<>(&QWidget::update));
+  connect(&control_, &TCamlineControl::OverlayChanged, this, qOverload<>(&QWidget::update));
   connect(&control_, &TCamlineControl::LiveStateChanged, this, qOverload<>(&QWidget::update));
 }
 
-double TCamlineDisplay::EffectiveZoom() const {
-  return control_.LiveDisplayDefault() ? 1.0 : control_.LiveDisplayZoomFactor();
-}
+double TCamlineDisplay::EffectiveZoom() const { return control_.DisplayZoom(); }
 
 QSize TCamlineDisplay::sizeHint() const {
   const QSize image(control_.ImageWidth(), control_.ImageHeight());
   return image.isEmpty() ? QSize(640, 480) : image;
 }
 
+void TCamlineDisplay::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  control_.SetDisplayViewport(size());
+}
+
+void TCamlineDisplay::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  control_.SetDisplayViewport(size());
+}
+
 void TCamlineDisplay::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::black);
-  const QImage& frame = control_.DisplayFrame();
+  const QImage frame = control_.DisplayFrame();
   if (!control_.LiveVideoRunning() || frame.isNull()) {
+    painter.fillRect(rect(), Qt::black);
     painter.setPen(QColor(128, 128, 128));
     painter.drawText(rect(), Qt::AlignCenter,
                      control_.DeviceValid() ? QStringLiteral("Live video stopped")
@@ -59,11 +70,23 @@ void TCamlineDisplay::paintEvent(QPaintEvent*) {
     return;
   }
   const double zoom = EffectiveZoom();
-  const QRect target(0, 0, static_cast<int>(std::lround(frame.width() * zoom)),
-                     static_cast<int>(std::lround(frame.height() * zoom)));
-  // Nearest neighbour: crosshair lines stay one sharp pixel wide at every zoom.
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(target, frame);
+  QRect shown;
+  if (control_.DisplayFrameZoom() == zoom) {
+    // The usual case: the frame was scaled for this zoom on the capture thread; a plain copy.
+    shown = frame.rect().intersected(rect());
+    painter.drawImage(QPoint(0, 0), frame, shown);
+  } else {
+    // The zoom just changed: the last frame scaled here once, until the next one arrives.
+    const QImage latest = control_.LatestFrame();
+    shown = QRect(QPoint(0, 0), ZoomedSize(latest.size(), zoom));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(shown, latest);
+    shown = shown.intersected(rect());
+  }
+  // Black only where no image is.
+  const QRegion rest = QRegion(rect()).subtracted(QRegion(shown));
+  for (const QRect& r : rest) painter.fillRect(r, Qt::black);
+  if (control_.OverlayBitmap().Enable()) control_.OverlayBitmap().Paint(painter, zoom);
 }
 
 void TCamlineDisplay::mousePressEvent(QMouseEvent* event) {

@@ -1,7 +1,9 @@
 #pragma once
-// The visible part of the camera control: shows its frames (overlay included) at the display
-// zoom and reports mouse presses and moves in display coordinates, with the control's button
-// and shift codes. Placed on the main window's client area.
+// The visible part of the camera control: shows its frames at the display zoom from the top
+// left corner with the overlay over them, and reports mouse presses and moves in display
+// coordinates with the control's button and shift codes. Placed on the main window's client
+// area. Painting copies a frame the capture thread has already scaled and draws the few overlay
+// shapes, so it costs the user-interface thread little at any frame size.
 #include <QWidget>
 
 #include "app/video/camline_control.h"
@@ -17,6 +19,8 @@ class TCamlineDisplay : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 

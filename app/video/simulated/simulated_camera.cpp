@@ -1,6 +1,9 @@
 #include "app/video/simulated/simulated_camera.h"
 
+#include <libyuv/convert_argb.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "app/video/camera_error.h"
@@ -16,7 +19,9 @@ struct SimFormat {
 constexpr SimFormat kFormats[] = {{"RGB24 (640x480)", 640, 480, false},
                                   {"RGB24 (800x600)", 800, 600, false},
                                   {"RGB24 (1024x768)", 1024, 768, false},
-                                  {"Y800 (640x480)", 640, 480, true}};
+                                  {"Y800 (640x480)", 640, 480, true},
+                                  {"RGB24 (1280x720)", 1280, 720, false},
+                                  {"RGB24 (1920x1080)", 1920, 1080, false}};
 constexpr float kRates[] = {7.5f, 15.0f, 25.0f, 30.0f};
 
 struct SimProperty {
@@ -42,12 +47,17 @@ std::size_t Index(CameraProperty p) { return static_cast<std::size_t>(p); }
 }  // namespace
 
 TSimulatedCamera::TSimulatedCamera() {
-  for (CameraProperty p : kAllCameraProperties) values_[Index(p)] = kProperties[Index(p)].initial;
-  autos_.fill(false);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { DeliverFrame(); });
+  for (CameraProperty p : kAllCameraProperties)
+    look_.values[Index(p)] = kProperties[Index(p)].initial;
+  look_.autos.fill(false);
 }
 
-TSimulatedCamera::~TSimulatedCamera() = default;
+TSimulatedCamera::~TSimulatedCamera() { StopStreaming(); }
+
+void TSimulatedCamera::SetFrameSource(SimulatedFrameSource source) {
+  std::lock_guard lock(mutex_);
+  source_ = std::move(source);
+}
 
 void TSimulatedCamera::RequireOpen() const {
   if (!open_) throw ECameraError(QStringLiteral("No video device is open"));
@@ -59,12 +69,14 @@ void TSimulatedCamera::OpenDevice(const QString& name) {
   if (name != QString::fromLatin1(kDeviceName))
     throw ECameraError(QStringLiteral("Video device \"%1\" not found").arg(name));
   CloseDevice();
+  std::lock_guard lock(mutex_);
   open_ = true;
   format_ = 0;
 }
 
 void TSimulatedCamera::CloseDevice() {
   StopStreaming();
+  std::lock_guard lock(mutex_);
   open_ = false;
 }
 
@@ -85,6 +97,7 @@ void TSimulatedCamera::SelectVideoFormat(const QString& name) {
     throw ECameraError(QStringLiteral("The video format cannot change while live video runs"));
   for (std::size_t i = 0; i < std::size(kFormats); ++i)
     if (name == QString::fromLatin1(kFormats[i].name)) {
+      std::lock_guard lock(mutex_);
       format_ = i;
       return;
     }
@@ -106,6 +119,7 @@ std::vector<float> TSimulatedCamera::FrameRates() {
 
 float TSimulatedCamera::FrameRate() {
   RequireOpen();
+  std::lock_guard lock(mutex_);
   return fps_;
 }
 
@@ -114,8 +128,9 @@ void TSimulatedCamera::SetFrameRate(float fps) {
   const auto it = std::find_if(std::begin(kRates), std::end(kRates),
                                [&](float r) { return std::fabs(r - fps) < 0.01f; });
   if (it == std::end(kRates)) throw ECameraError(QStringLiteral("Invalid frame rate %1").arg(fps));
+  std::lock_guard lock(mutex_);
   fps_ = *it;
-  if (timer_.isActive()) timer_.start(static_cast<int>(std::lround(1000.0f / fps_)));
+  wake_.notify_all();
 }
 
 CameraPropertyInfo TSimulatedCamera::PropertyInfo(CameraProperty p) {
@@ -126,7 +141,8 @@ CameraPropertyInfo TSimulatedCamera::PropertyInfo(CameraProperty p) {
 
 int TSimulatedCamera::PropertyValue(CameraProperty p) {
   RequireOpen();
-  return values_[Index(p)];
+  std::lock_guard lock(mutex_);
+  return look_.values[Index(p)];
 }
 
 void TSimulatedCamera::SetPropertyValue(CameraProperty p, int value) {
@@ -136,12 +152,14 @@ void TSimulatedCamera::SetPropertyValue(CameraProperty p, int value) {
     throw ECameraError(QStringLiteral("%1 %2 is outside %3 to %4")
                            .arg(QString::fromLatin1(CameraPropertyName(p)))
                            .arg(value).arg(s.minimum).arg(s.maximum));
-  values_[Index(p)] = value;
+  std::lock_guard lock(mutex_);
+  look_.values[Index(p)] = value;
 }
 
 bool TSimulatedCamera::PropertyAuto(CameraProperty p) {
   RequireOpen();
-  return autos_[Index(p)];
+  std::lock_guard lock(mutex_);
+  return look_.autos[Index(p)];
 }
 
 void TSimulatedCamera::SetPropertyAuto(CameraProperty p, bool on) {
@@ -149,44 +167,106 @@ void TSimulatedCamera::SetPropertyAuto(CameraProperty p, bool on) {
   if (!kProperties[Index(p)].autoAvailable)
     throw ECameraError(QStringLiteral("%1 has no automatic mode")
                            .arg(QString::fromLatin1(CameraPropertyName(p))));
-  autos_[Index(p)] = on;
+  std::lock_guard lock(mutex_);
+  look_.autos[Index(p)] = on;
 }
 
 void TSimulatedCamera::SetFlipHorizontal(bool on) {
   RequireOpen();
-  flipH_ = on;
+  std::lock_guard lock(mutex_);
+  look_.flipH = on;
 }
 
 void TSimulatedCamera::SetFlipVertical(bool on) {
   RequireOpen();
-  flipV_ = on;
+  std::lock_guard lock(mutex_);
+  look_.flipV = on;
 }
 
-void TSimulatedCamera::StartStreaming(FrameSink sink) {
+bool TSimulatedCamera::FlipHorizontal() const {
+  std::lock_guard lock(mutex_);
+  return look_.flipH;
+}
+
+bool TSimulatedCamera::FlipVertical() const {
+  std::lock_guard lock(mutex_);
+  return look_.flipV;
+}
+
+void TSimulatedCamera::StartStreaming(FrameSink sink, StreamEnded) {
   RequireOpen();
-  sink_ = std::move(sink);
-  timer_.start(static_cast<int>(std::lround(1000.0f / fps_)));
+  if (streaming_) throw ECameraError(QStringLiteral("The simulated camera is already streaming"));
+  {
+    std::lock_guard lock(mutex_);
+    sink_ = std::move(sink);
+    stop_ = false;
+  }
+  streaming_ = true;
+  thread_ = std::thread([this] { RunFrames(); });
 }
 
 void TSimulatedCamera::StopStreaming() {
-  timer_.stop();
+  if (!streaming_) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+    wake_.notify_all();
+  }
+  thread_.join();
+  std::lock_guard lock(mutex_);
   sink_ = nullptr;
+  streaming_ = false;
+}
+
+void TSimulatedCamera::RunFrames() {
+  using Clock = std::chrono::steady_clock;
+  auto next = Clock::now();
+  std::unique_lock lock(mutex_);
+  while (!stop_) {
+    lock.unlock();
+    DeliverFrame();
+    lock.lock();
+    next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps_));
+    // After a stall the next frame comes at once, without a burst of catching up.
+    const auto now = Clock::now();
+    if (next < now) next = now;
+    wake_.wait_until(lock, next, [this] { return stop_; });
+  }
 }
 
 void TSimulatedCamera::DeliverFrame() {
-  if (!Streaming()) return;
-  const SimFormat& f = kFormats[format_];
-  QImage frame(f.width, f.height, QImage::Format_RGB888);
-  if (source_)
-    source_(f.width, f.height, frame.bits(), frame.bytesPerLine());
+  std::lock_guard render(renderMutex_);
+  SimulatedFrameSource source;
+  FrameSink sink;
+  Look look;
+  SimFormat f;
+  {
+    std::lock_guard lock(mutex_);
+    if (!open_ || !sink_) return;
+    source = source_;
+    sink = sink_;
+    look = look_;
+    f = kFormats[format_];
+  }
+  QImage rgb(f.width, f.height, QImage::Format_RGB888);
+  if (source)
+    source(f.width, f.height, rgb.bits(), rgb.bytesPerLine());
   else
-    RenderTestPicture(frame);
-  ApplyProperties(frame);
-  if (flipH_ || flipV_) frame.mirror(flipH_, flipV_);
-  if (f.grey)
-    frame = frame.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB888);
+    RenderTestPicture(rgb);
+  ApplyProperties(rgb, look);
+  if (look.flipH || look.flipV) rgb.mirror(look.flipH, look.flipV);
+  QImage frame(f.width, f.height, QImage::Format_RGB32);
+  if (f.grey) {
+    rgb = rgb.convertToFormat(QImage::Format_Grayscale8);
+    libyuv::J400ToARGB(rgb.constBits(), static_cast<int>(rgb.bytesPerLine()), frame.bits(),
+                       static_cast<int>(frame.bytesPerLine()), f.width, f.height);
+  } else {
+    // Bytes R, G, B are libyuv's "RAW"; its "ARGB" is QImage::Format_RGB32.
+    libyuv::RAWToARGB(rgb.constBits(), static_cast<int>(rgb.bytesPerLine()), frame.bits(),
+                      static_cast<int>(frame.bytesPerLine()), f.width, f.height);
+  }
   ++frameCounter_;
-  if (FrameSink sink = sink_) sink(frame);
+  sink(frame);
 }
 
 // Wood-like bands that drift sideways, with a millimetre scale along the bottom edge.
@@ -218,16 +298,16 @@ void TSimulatedCamera::RenderTestPicture(QImage& frame) const {
 
 // Brightness, contrast, gamma, exposure and white balance as one table per channel, then
 // saturation; automatic modes hold the neutral value.
-void TSimulatedCamera::ApplyProperties(QImage& frame) const {
+void TSimulatedCamera::ApplyProperties(QImage& frame, const Look& look) {
   auto value = [&](CameraProperty p) {
-    return autos_[Index(p)] ? kProperties[Index(p)].initial : values_[Index(p)];
+    return look.autos[Index(p)] ? kProperties[Index(p)].initial : look.values[Index(p)];
   };
   const double brightness = value(CameraProperty::Brightness) - 128;
   const double contrast = value(CameraProperty::Contrast) / 128.0;
   const double gamma = value(CameraProperty::Gamma) / 100.0;
   const double exposure = value(CameraProperty::Exposure) / 100.0;
   const double warmth = (4600 - value(CameraProperty::WhiteBalance)) / 3700.0;  // -0.5 .. 0.5
-  const int saturation = values_[Index(CameraProperty::Saturation)];
+  const int saturation = look.values[Index(CameraProperty::Saturation)];
   if (brightness == 0 && contrast == 1 && gamma == 1 && exposure == 1 && warmth == 0 &&
       saturation == 128)
     return;

@@ -8,11 +8,20 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <libyuv/convert_argb.h>
 
 namespace {
 
 inline std::uint8_t Clamp8(int v) {
   return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// A frame nobody else holds any more is decoded into again instead of allocating anew.
+QImage ReuseOrMake(QImage& out, int width, int height) {
+  if (out.size() == QSize(width, height) && out.format() == QImage::Format_RGB32 &&
+      out.isDetached())
+    return std::move(out);
+  return QImage(width, height, QImage::Format_RGB32);
 }
 
 bool DecodePacked(PixelLayout layout, const std::uint8_t* data, std::size_t used, int width,
@@ -24,57 +33,46 @@ bool DecodePacked(PixelLayout layout, const std::uint8_t* data, std::size_t used
   if (used < static_cast<std::size_t>(stride) * static_cast<std::size_t>(height - 1) +
                  static_cast<std::size_t>(width * bpp))
     return false;
-  // A frame nobody else holds any more is decoded into again instead of allocating anew.
-  QImage frame;
-  if (out.size() == QSize(width, height) && out.format() == QImage::Format_RGB888 &&
-      out.isDetached())
-    frame = std::move(out);
-  else
-    frame = QImage(width, height, QImage::Format_RGB888);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* src = data + static_cast<std::ptrdiff_t>(y) * stride;
-    std::uint8_t* dst = frame.scanLine(y);
-    switch (layout) {
-      case PixelLayout::YUYV:
-      case PixelLayout::UYVY: {
-        const int yo = layout == PixelLayout::YUYV ? 0 : 1;  // offset of the first luma byte
-        const int co = 1 - yo;                               // offset of the first chroma byte
-        for (int x = 0; x + 1 < width; x += 2) {
-          const std::uint8_t* p = src + 2 * x;
-          // The chroma terms are shared by both pixels of the pair.
-          const int d = p[co] - 128;
-          const int e = p[co + 2] - 128;
-          const int r = 409 * e, g = -100 * d - 208 * e, b = 516 * d;
-          std::uint8_t* q = dst + 3 * x;
-          for (int i = 0; i < 2; ++i, q += 3) {
-            const int c = 298 * (p[yo + 2 * i] - 16) + 128;
-            q[0] = Clamp8((c + r) >> 8);
-            q[1] = Clamp8((c + g) >> 8);
-            q[2] = Clamp8((c + b) >> 8);
-          }
-        }
-        if (width % 2) {
-          const std::uint8_t* p = src + 2 * (width - 1);
-          YuvToRgb(p[yo], p[co], 128, dst + 3 * (width - 1));
-        }
-        break;
+  QImage frame = ReuseOrMake(out, width, height);
+  std::uint8_t* dst = frame.bits();
+  const int dstStride = static_cast<int>(frame.bytesPerLine());
+  // libyuv's SIMD rows (BT.601 studio range for YUV, as capture hardware sends it); "ARGB" in
+  // libyuv is the byte order B, G, R, A of QImage::Format_RGB32.
+  switch (layout) {
+    case PixelLayout::YUYV:
+    case PixelLayout::UYVY: {
+      // Whole pixel pairs through libyuv; a lone last pixel of an odd width has no V of its own
+      // and would make libyuv read past the row.
+      const int even = width & ~1;
+      if (even > 0) {
+        if (layout == PixelLayout::YUYV)
+          libyuv::YUY2ToARGB(data, stride, dst, dstStride, even, height);
+        else
+          libyuv::UYVYToARGB(data, stride, dst, dstStride, even, height);
       }
-      case PixelLayout::GREY:
-        for (int x = 0; x < width; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = src[x];
-        break;
-      case PixelLayout::RGB24:
-        std::memcpy(dst, src, static_cast<std::size_t>(width) * 3);
-        break;
-      case PixelLayout::BGR24:
-        for (int x = 0; x < width; ++x) {
-          dst[3 * x] = src[3 * x + 2];
-          dst[3 * x + 1] = src[3 * x + 1];
-          dst[3 * x + 2] = src[3 * x];
+      if (width % 2) {
+        const int yo = layout == PixelLayout::YUYV ? 0 : 1;
+        for (int y = 0; y < height; ++y) {
+          const std::uint8_t* p = data + static_cast<std::ptrdiff_t>(y) * stride + 2 * (width - 1);
+          std::uint8_t rgb[3];
+          YuvToRgb(p[yo], p[1 - yo], 128, rgb);
+          auto* q = reinterpret_cast<QRgb*>(frame.scanLine(y)) + (width - 1);
+          *q = qRgb(rgb[0], rgb[1], rgb[2]);
         }
-        break;
-      case PixelLayout::MJPEG:
-        break;
+      }
+      break;
     }
+    case PixelLayout::GREY:
+      libyuv::J400ToARGB(data, stride, dst, dstStride, width, height);
+      break;
+    case PixelLayout::RGB24:  // bytes R, G, B: libyuv's "RAW"
+      libyuv::RAWToARGB(data, stride, dst, dstStride, width, height);
+      break;
+    case PixelLayout::BGR24:  // bytes B, G, R: libyuv's "RGB24"
+      libyuv::RGB24ToARGB(data, stride, dst, dstStride, width, height);
+      break;
+    case PixelLayout::MJPEG:
+      return false;
   }
   out = std::move(frame);
   return true;
@@ -96,7 +94,7 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t used, int width, int heigh
   error.mgr.error_exit = JpegFail;
   error.mgr.emit_message = JpegQuiet;
   // Everything that setjmp must survive lives outside the protected part.
-  QImage frame(width, height, QImage::Format_RGB888);
+  QImage frame = ReuseOrMake(out, width, height);
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
     return false;
@@ -104,10 +102,18 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t used, int width, int heigh
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(used));
   jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_RGB;
+  // Straight into the display format: B, G, R, 255 per pixel is QImage::Format_RGB32.
+  info.out_color_space = JCS_EXT_BGRA;
+  // Chroma doubled by libjpeg-turbo's merged SIMD upsampler: about a third faster per frame,
+  // and a camera's 4:2:2 or 4:2:0 chroma carries no finer detail to interpolate.
+  info.do_fancy_upsampling = FALSE;
+  if (static_cast<int>(info.image_width) != width || static_cast<int>(info.image_height) != height) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
   jpeg_start_decompress(&info);
   if (static_cast<int>(info.output_width) != width ||
-      static_cast<int>(info.output_height) != height || info.output_components != 3) {
+      static_cast<int>(info.output_height) != height || info.output_components != 4) {
     jpeg_destroy_decompress(&info);
     return false;
   }

@@ -1,6 +1,9 @@
 #include "app/video/v4l2/v4l2_camera.h"
 
 #include <linux/videodev2.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -143,7 +146,8 @@ void TV4l2Camera::CloseDevice() {
   formats_.clear();
   format_ = 0;
   width_ = height_ = bytesPerLine_ = 0;
-  flipH_ = flipV_ = softFlipH_ = softFlipV_ = false;
+  flipH_ = flipV_ = false;
+  softFlipH_ = softFlipV_ = false;
 }
 
 void TV4l2Camera::ListFormats() {
@@ -406,7 +410,7 @@ void TV4l2Camera::SetPropertyAuto(CameraProperty p, bool on) {
   throw ECameraError(QStringLiteral("%1 offers no automatic exposure mode").arg(deviceName_));
 }
 
-bool TV4l2Camera::SetFlip(std::uint32_t id, bool on, bool& software) {
+bool TV4l2Camera::SetFlip(std::uint32_t id, bool on, std::atomic<bool>& software) {
   RequireOpen();
   software = !HasControl(id);
   if (!software) SetControl(id, on ? 1 : 0);
@@ -417,12 +421,9 @@ void TV4l2Camera::SetFlipHorizontal(bool on) { flipH_ = SetFlip(V4L2_CID_HFLIP, 
 
 void TV4l2Camera::SetFlipVertical(bool on) { flipV_ = SetFlip(V4L2_CID_VFLIP, on, softFlipV_); }
 
-void TV4l2Camera::StartStreaming(FrameSink sink) {
+void TV4l2Camera::StartStreaming(FrameSink sink, StreamEnded ended) {
   RequireOpen();
-  if (streaming_) {
-    sink_ = std::move(sink);
-    return;
-  }
+  if (streaming_) throw ECameraError(QStringLiteral("%1 is already streaming").arg(deviceName_));
   v4l2_requestbuffers req{};
   req.count = kBufferCount;
   req.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
@@ -442,59 +443,81 @@ void TV4l2Camera::StartStreaming(FrameSink sink) {
       buffers_.push_back({start, buf.length});
       Check(device_->Ioctl(VIDIOC_QBUF, &buf), "VIDIOC_QBUF");
     }
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ < 0) Check(errno, "eventfd");
     int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     Check(device_->Ioctl(VIDIOC_STREAMON, &type), "VIDIOC_STREAMON");
   } catch (...) {
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+    wakeFd_ = -1;
     ReleaseBuffers();
     throw;
   }
   streaming_ = true;
+  broken_ = false;
+  stop_ = false;
   sink_ = std::move(sink);
-  notifier_ = std::make_unique<QSocketNotifier>(device_->PollDescriptor(), QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadFrames(); });
+  ended_ = std::move(ended);
+  thread_ = std::thread([this] { CaptureLoop(); });
 }
 
-void TV4l2Camera::ReadFrames() {
-  while (streaming_) {
+void TV4l2Camera::CaptureLoop() {
+  while (!stop_) {
+    pollfd fds[2] = {{device_->PollDescriptor(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (stop_) return;
+    if (ready < 0 || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) || !ReadFrames()) {
+      // The device went away or broke: live video ends instead of spinning on errors.
+      broken_ = true;
+      if (ended_) ended_();
+      return;
+    }
+  }
+}
+
+bool TV4l2Camera::ReadFrames() {
+  while (!stop_) {
     v4l2_buffer buf{};
     buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     buf.memory = V4L2_MEMORY_MMAP;
     const int error = device_->Ioctl(VIDIOC_DQBUF, &buf);
-    if (error == EAGAIN) return;
-    if (error || buf.index >= buffers_.size()) {
-      // The device went away or broke: live video ends instead of spinning on errors.
-      StopStreaming();
-      return;
-    }
-    QImage frame;
+    if (error == EAGAIN) return true;
+    if (error || buf.index >= buffers_.size()) return false;
     const Buffer& b = buffers_[buf.index];
     const bool ok = !(buf.flags & V4L2_BUF_FLAG_ERROR) &&
                     DecodeFrame(layout_, static_cast<const std::uint8_t*>(b.start),
                                 std::min<std::size_t>(buf.bytesused, b.length),
                                 static_cast<int>(width_), static_cast<int>(height_),
-                                static_cast<int>(bytesPerLine_), frame);
-    if (device_->Ioctl(VIDIOC_QBUF, &buf) != 0) {
-      StopStreaming();
-      return;
-    }
+                                static_cast<int>(bytesPerLine_), decoded_);
+    if (device_->Ioctl(VIDIOC_QBUF, &buf) != 0) return false;
     if (!ok) continue;  // a damaged frame is dropped; the next one follows
-    if (softFlipH_ && flipH_) frame.mirror(true, false);
-    if (softFlipV_ && flipV_) frame.mirror(false, true);
-    // A copy: the sink may stop live video, which drops sink_.
-    if (FrameSink sink = sink_) sink(frame);
+    if (softFlipH_ && flipH_) decoded_.mirror(true, false);
+    if (softFlipV_ && flipV_) decoded_.mirror(false, true);
+    if (sink_) sink_(decoded_);
   }
+  return true;
 }
 
 void TV4l2Camera::StopStreaming() {
   if (!streaming_ && buffers_.empty()) return;
-  // Stopping may happen inside the notifier's own signal.
-  if (notifier_) notifier_.release()->deleteLater();
+  if (thread_.joinable()) {
+    stop_ = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
+    thread_.join();
+  }
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+  wakeFd_ = -1;
   if (streaming_ && device_) {
     int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     device_->Ioctl(VIDIOC_STREAMOFF, &type);
   }
   streaming_ = false;
+  broken_ = false;
   sink_ = nullptr;
+  ended_ = nullptr;
+  decoded_ = QImage();
   ReleaseBuffers();
 }
 

@@ -2,9 +2,11 @@
 // The camera backend for V4L2 video capture devices: devices by their card names, formats that
 // the frame decoder can show, discrete frame sizes and intervals, the eight image properties
 // over V4L2 controls, flips (by the device where it can, otherwise on the decoded frame) and
-// memory-mapped streaming read on the user-interface thread when the device signals a buffer.
-#include <QSocketNotifier>
+// memory-mapped streaming on a capture thread that waits for the device, decodes each buffer and
+// hands the frame on.
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -45,12 +47,13 @@ class TV4l2Camera : public CameraBackend {
   bool FlipHorizontal() const override { return flipH_; }
   bool FlipVertical() const override { return flipV_; }
 
-  void StartStreaming(FrameSink sink) override;
+  void StartStreaming(FrameSink sink, StreamEnded ended = {}) override;
   void StopStreaming() override;
-  bool Streaming() const override { return streaming_; }
+  bool Streaming() const override { return streaming_ && !broken_; }
 
-  // Reads every filled buffer (called when the device signals; public for tests).
-  void ReadFrames();
+  // Reads, decodes and delivers every filled buffer; false when the device broke off the
+  // stream. The capture thread calls it whenever the device signals.
+  bool ReadFrames();
 
  private:
   struct Node {
@@ -83,8 +86,9 @@ class TV4l2Camera : public CameraBackend {
   bool HasControl(std::uint32_t id);
   int GetControl(std::uint32_t id);
   void SetControl(std::uint32_t id, int value);
-  bool SetFlip(std::uint32_t id, bool on, bool& software);
+  bool SetFlip(std::uint32_t id, bool on, std::atomic<bool>& software);
   void ReleaseBuffers();
+  void CaptureLoop();
 
   std::unique_ptr<v4l2::System> system_;
   std::vector<Node> nodes_;
@@ -97,12 +101,18 @@ class TV4l2Camera : public CameraBackend {
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;
   std::uint32_t bytesPerLine_ = 0;
-  bool flipH_ = false;
-  bool flipV_ = false;
-  bool softFlipH_ = false;  // the device has no flip control: the decoded frame is mirrored
-  bool softFlipV_ = false;
+  std::atomic<bool> flipH_ = false;
+  std::atomic<bool> flipV_ = false;
+  // The device has no flip control: the capture thread mirrors the decoded frame.
+  std::atomic<bool> softFlipH_ = false;
+  std::atomic<bool> softFlipV_ = false;
   bool streaming_ = false;
+  std::atomic<bool> broken_ = false;
+  std::atomic<bool> stop_ = false;
   std::vector<Buffer> buffers_;
-  std::unique_ptr<QSocketNotifier> notifier_;
   FrameSink sink_;
+  StreamEnded ended_;
+  QImage decoded_;  // reused between frames once the sink has let go of it
+  int wakeFd_ = -1;  // eventfd that ends the capture thread's wait
+  std::thread thread_;
 };

@@ -172,7 +172,7 @@ TEST_F(ControlFixture, TheSnappedFrameBecomesAPackedBitmapAndABitmapFile) {
   control->MemorySaveImage(file);
   QImage loaded(file, "BMP");
   ASSERT_FALSE(loaded.isNull());
-  EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB888), control->SnappedImage());
+  EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB32), control->SnappedImage());
 
   EXPECT_THROW(control->MemorySaveImage(dir.filePath("missing/folder/grab.bmp")), ECameraError);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct FakeNodeState {
   int pipe[2] = {-1, -1};
   int mapped = 0;
   int opensLeft = -1;  // opens before the node answers EBUSY (a device taken by another program)
+  std::recursive_mutex mutex;  // the backend's capture thread and the test both call in
 };
 
 class FakeDevice : public v4l2::Device {
@@ -59,6 +61,7 @@ class FakeDevice : public v4l2::Device {
   explicit FakeDevice(std::shared_ptr<FakeNodeState> s) : s_(std::move(s)) {}
 
   int Ioctl(unsigned long request, void* arg) override {
+    std::lock_guard lock(s_->mutex);
     s_->calls.push_back(request);
     FakeNode& n = s_->node;
     switch (request) {
@@ -258,6 +261,7 @@ class FakeSystem : public v4l2::System {
 
 // Fills the next queued buffer with `bytes` as the driver would, and signals the descriptor.
 inline bool FakeFillFrame(FakeNodeState& s, const std::vector<std::uint8_t>& bytes) {
+  std::lock_guard lock(s.mutex);
   for (std::uint32_t i = 0; i < s.buffers.size(); ++i) {
     if (!s.queued[i]) continue;
     bool pending = false;

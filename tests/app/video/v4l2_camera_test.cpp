@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+
 #include "app/video/camera_error.h"
 #include "app/video/camline_control.h"
 #include "fake_v4l2.h"
@@ -145,8 +148,17 @@ TEST_F(V4l2Fixture, StreamsThroughTheBufferQueueAndMirrorsWhereTheDeviceCannot) 
   EXPECT_EQ(cam0->node.controls[V4L2_CID_HFLIP].value, 1);
   camera->SetFlipVertical(true);     // no VFLIP: done on the frame
 
+  // Frames arrive on the capture thread.
+  std::mutex mutex;
   std::vector<QImage> frames;
-  camera->StartStreaming([&](const QImage& f) { frames.push_back(f); });
+  camera->StartStreaming([&](const QImage& f) {
+    std::lock_guard lock(mutex);
+    frames.push_back(f);
+  });
+  auto count = [&] {
+    std::lock_guard lock(mutex);
+    return frames.size();
+  };
   EXPECT_TRUE(cam0->streaming);
   EXPECT_EQ(cam0->mapped, 4);
   EXPECT_EQ(std::count(cam0->queued.begin(), cam0->queued.end(), true), 4);
@@ -155,7 +167,7 @@ TEST_F(V4l2Fixture, StreamsThroughTheBufferQueueAndMirrorsWhereTheDeviceCannot) 
   std::vector<std::uint8_t> bytes = Yuyv(235, 128, 128);
   for (std::size_t i = 8; i < bytes.size(); i += 2) bytes[i] = 16;
   ASSERT_TRUE(FakeFillFrame(*cam0, bytes));
-  ASSERT_TRUE(RunEventsUntil([&] { return !frames.empty(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return count() == 1; }));
   ASSERT_EQ(frames[0].size(), QSize(4, 2));
   EXPECT_EQ(frames[0].pixel(0, 0), qRgb(0, 0, 0));
   EXPECT_EQ(frames[0].pixel(3, 1), qRgb(255, 255, 255));
@@ -165,7 +177,7 @@ TEST_F(V4l2Fixture, StreamsThroughTheBufferQueueAndMirrorsWhereTheDeviceCannot) 
   // A short buffer is dropped and re-queued; the next good one arrives.
   ASSERT_TRUE(FakeFillFrame(*cam0, std::vector<std::uint8_t>(5, 16)));
   ASSERT_TRUE(FakeFillFrame(*cam0, Yuyv(16, 128, 128)));
-  ASSERT_TRUE(RunEventsUntil([&] { return frames.size() == 2; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return count() == 2; }));
   EXPECT_EQ(frames[1].pixel(0, 0), qRgb(0, 0, 0));
 
   camera->StopStreaming();
@@ -176,11 +188,18 @@ TEST_F(V4l2Fixture, StreamsThroughTheBufferQueueAndMirrorsWhereTheDeviceCannot) 
 
 TEST_F(V4l2Fixture, AVanishedDeviceEndsLiveVideo) {
   camera->OpenDevice("USB Camera");
-  camera->StartStreaming([](const QImage&) {});
-  cam0->dqbufError = ENODEV;
-  camera->ReadFrames();
+  std::atomic<bool> ended = false;
+  camera->StartStreaming([](const QImage&) {}, [&] { ended = true; });
+  {
+    std::lock_guard lock(cam0->mutex);
+    cam0->dqbufError = ENODEV;
+  }
+  ASSERT_TRUE(FakeFillFrame(*cam0, Yuyv(16, 128, 128)));  // wakes the capture thread
+  ASSERT_TRUE(RunEventsUntil([&] { return ended.load(); }));
   EXPECT_FALSE(camera->Streaming());
+  camera->StopStreaming();  // the owner clears the stream away
   EXPECT_EQ(cam0->mapped, 0);
+  EXPECT_FALSE(cam0->streaming);
 }
 
 TEST_F(V4l2Fixture, ControlOverV4l2RestartsLiveVideoAcrossAFormatChange) {

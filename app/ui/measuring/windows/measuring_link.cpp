@@ -24,6 +24,9 @@ TMeasuringLink::TMeasuringLink(TEncoderSetup& encoder, TMeasuringCycle& cycle, T
                                TF_Quadrel& projectWindow)
     : encoder_(encoder), cycle_(cycle), main_(main), projectWindow_(projectWindow) {
   cycle_.SetCamera(&main_.IC());
+  // Every valid poll redraws the overlay with the new width; so does a new current series.
+  cycle_.DrawOverlay = [this] { main_.DrawOverlay(0, 0, false); };
+  projectWindow_.DrawOverlay = [this] { main_.DrawOverlay(0, 0, false); };
   cycle_.FillVSTM = [this] { projectWindow_.FillVSTM(); };
   cycle_.RepaintSeriesTree = [this] { projectWindow_.RepaintSeriesTree(); };
   projectWindow_.MeasureTrigger = [this](bool valid) { cycle_.Trigger(valid); };
@@ -55,6 +58,8 @@ TMeasuringLink::~TMeasuringLink() {
   }
   main_.AttachMeasuring({});
   projectWindow_.MeasureTrigger = nullptr;
+  projectWindow_.DrawOverlay = nullptr;
+  cycle_.DrawOverlay = nullptr;
   cycle_.FillVSTM = nullptr;
   cycle_.RepaintSeriesTree = nullptr;
   cycle_.SetCamera(nullptr);

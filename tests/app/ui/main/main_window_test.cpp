@@ -586,6 +586,7 @@ TEST_F(MainWindowTest, LiveAreaShowsEachCameraFramePixelForPixel) {
     return qRgb(x & 0xFF, y & 0xFF, (x * 7 + y * 3) & 0xFF);
   };
   main_->resize(1400, 1000);
+  main_->IC().OverlayBitmap().SetEnable(false);  // the camera's pixels alone
   QApplication::processEvents();
   const struct {
     const char* format;

@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QProcess>
 #include <QSettings>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QWindow>
 
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "app/ui/main/status_panel.h"
+#include "app/ui/main/zoom_panel.h"
 #include "tests/app/ui/main/main_window_fixture.h"
 #include "tests/support/xvfb_server.h"
 
@@ -115,6 +117,51 @@ TEST_F(MainWindowOnX, StoredPlaceIsTheFramesPlace) {
   EXPECT_EQ(stored.value("Top").toInt(), 0);
   wm.terminate();
   wm.waitForFinished();
+}
+
+// Real pointer input on the X server: xdotool's clicks place the crosshair and anchor the data
+// string, its wheel turns zoom the live display.
+TEST_F(MainWindowOnX, RealClicksAndWheelTurnsMoveTheCrosshairAndTheZoom) {
+  const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+  if (xdotool.isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+  Start();
+  ASSERT_TRUE(RunEventsUntil([&] { return main_->windowHandle()->isExposed(); }));
+  main_->raise();
+  main_->activateWindow();
+  TCamlineControl& ic = main_->IC();
+  ASSERT_TRUE(ic.LiveVideoRunning());
+  auto at = [&](int x, int y) {
+    const QPoint p = main_->P_Video->mapToGlobal(QPoint(x, y));
+    return QStringList{"mousemove", QString::number(p.x()), QString::number(p.y()), "sleep", "0.1"};
+  };
+  auto red = [&](int x, int y) {
+    return (ic.OverlayBitmap().Layer().pixel(x, y) & 0xFFFFFF) == 0xFF0000u;
+  };
+
+  ASSERT_EQ(QProcess::execute(xdotool, at(100, 80) << "click" << "1"), 0);
+  ASSERT_TRUE(RunEventsUntil([&] { return settings_.XPos == 100 && settings_.YPos == 80; }))
+      << settings_.XPos << "," << settings_.YPos;
+  EXPECT_TRUE(red(100, 5));
+
+  ASSERT_EQ(QProcess::execute(xdotool, at(200, 100) << "click" << "--repeat" << "5" << "4"), 0);
+  ASSERT_TRUE(RunEventsUntil([&] { return ic.LiveDisplayZoomFactor() == 1.05; }))
+      << ic.LiveDisplayZoomFactor();
+  EXPECT_TRUE(main_->P_Zoom->isVisible());
+  EXPECT_EQ(main_->TB->value(), 105);
+
+  // The panel is open: the first click only closes it, the next one places the crosshair.
+  ASSERT_EQ(QProcess::execute(xdotool, at(210, 105) << "click" << "1"), 0);
+  ASSERT_TRUE(RunEventsUntil([&] { return !main_->P_Zoom->isVisible(); }));
+  ASSERT_EQ(QProcess::execute(xdotool, at(210, 105) << "click" << "1"), 0);
+  ASSERT_TRUE(RunEventsUntil([&] { return settings_.XPos == 210; }));
+  EXPECT_TRUE(red(200, 5));  // 210 / 1.05
+
+  ASSERT_EQ(QProcess::execute(xdotool, at(50, 60) << "keydown" << "shift" << "click" << "1"
+                                                   << "keyup" << "shift"),
+            0);
+  ASSERT_TRUE(RunEventsUntil([&] { return settings_.OverlayXPos == 50; }));
+  EXPECT_EQ(settings_.OverlayYPos, 60);
+  EXPECT_EQ(settings_.XPos, 210);
 }
 
 }  // namespace
