@@ -186,8 +186,12 @@ class Reader {
     // every piece: doubling the piece keeps that linear.
     chunk_ = events_ == eventsAtLastRead_ ? std::min(chunk_ * 2, kMaxReadChunk) : kReadChunk;
     eventsAtLastRead_ = events_;
-    if (data_.size() < end_ + chunk_) data_.resize(end_ + chunk_);
-    const qint64 got = input_->read(data_.data() + end_, static_cast<qint64>(chunk_));
+    // A small file needs no chunk-sized buffer: what is left of it, and one byte to see the end.
+    size_t want = chunk_;
+    if (!input_->isSequential())
+      want = std::min<size_t>(chunk_, static_cast<size_t>(std::max<qint64>(input_->bytesAvailable(), 0)) + 1);
+    if (data_.size() < end_ + want) data_.resize(end_ + want);
+    const qint64 got = input_->read(data_.data() + end_, static_cast<qint64>(want));
     if (got < 0) {
       Fail(QStringLiteral("cannot read the file: %1").arg(input_->errorString()));
       return false;
