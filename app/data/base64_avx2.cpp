@@ -52,7 +52,9 @@ XYLOMET_AVX2 size_t EncodeBlocksAvx2(const uint8_t* in, size_t size, char* out) 
   return done;
 }
 
-XYLOMET_AVX2 size_t DecodeBlocksAvx2(const char* in, size_t size, uint8_t* out, size_t room) {
+// One block: 32 characters to 24 bytes in the low 12 bytes of each lane; false when a
+// character is outside the alphabet.
+XYLOMET_AVX2 static inline bool DecodeBlock(__m256i text, __m256i& bytes) {
   // Low and high nibble classes: a character is valid when its two classes share no bit.
   const __m256i classLow = _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
                                             0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A,
@@ -65,24 +67,45 @@ XYLOMET_AVX2 size_t DecodeBlocksAvx2(const char* in, size_t size, uint8_t* out, 
   const __m256i shift = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0,
                                          0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
   const __m256i slash = _mm256_set1_epi8(0x2F);
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi32(text, 4), slash);
+  const __m256i low = _mm256_and_si256(text, slash);
+  const bool valid =
+      _mm256_testz_si256(_mm256_shuffle_epi8(classLow, low), _mm256_shuffle_epi8(classHigh, high));
+  const __m256i isSlash = _mm256_cmpeq_epi8(text, slash);
+  text = _mm256_add_epi8(text, _mm256_shuffle_epi8(shift, _mm256_add_epi8(isSlash, high)));
+  // Four sextets to three bytes, per 32-bit group, then the groups' bytes packed per lane.
+  const __m256i pairs = _mm256_maddubs_epi16(text, _mm256_set1_epi32(0x01400140));
+  bytes = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+  bytes = _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,
+                                                      2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+  return valid;
+}
+
+// Stores 16 bytes at +0 and +12: the block's 24 and 4 bytes that the next store overwrites.
+XYLOMET_AVX2 static inline void StoreBlock(uint8_t* out, __m256i bytes) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(bytes, 1));
+}
+
+XYLOMET_AVX2 size_t DecodeBlocksAvx2(const char* in, size_t size, uint8_t* out, size_t room) {
   size_t done = 0;
   size_t written = 0;
-  // Each step stores 16 bytes at +0 and +12 of its 24.
+  // Two blocks a step keep both halves of the core busy.
+  while (done + 64 <= size && written + 52 <= room) {
+    __m256i first;
+    __m256i second;
+    const bool valid = DecodeBlock(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done)), first) &
+                       DecodeBlock(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done + 32)), second);
+    if (!valid) return SIZE_MAX;
+    StoreBlock(out + written, first);
+    StoreBlock(out + written + 24, second);
+    done += 64;
+    written += 48;
+  }
   while (done + 32 <= size && written + 28 <= room) {
-    __m256i text = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done));
-    const __m256i high = _mm256_and_si256(_mm256_srli_epi32(text, 4), slash);
-    const __m256i low = _mm256_and_si256(text, slash);
-    if (!_mm256_testz_si256(_mm256_shuffle_epi8(classLow, low), _mm256_shuffle_epi8(classHigh, high)))
-      return SIZE_MAX;
-    const __m256i isSlash = _mm256_cmpeq_epi8(text, slash);
-    text = _mm256_add_epi8(text, _mm256_shuffle_epi8(shift, _mm256_add_epi8(isSlash, high)));
-    // Four sextets to three bytes, per 32-bit group, then the groups' bytes packed per lane.
-    const __m256i pairs = _mm256_maddubs_epi16(text, _mm256_set1_epi32(0x01400140));
-    __m256i bytes = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
-    bytes = _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,
-                                                        2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_castsi256_si128(bytes));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written + 12), _mm256_extracti128_si256(bytes, 1));
+    __m256i bytes;
+    if (!DecodeBlock(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done)), bytes)) return SIZE_MAX;
+    StoreBlock(out + written, bytes);
     done += 32;
     written += 24;
   }

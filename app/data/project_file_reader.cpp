@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -110,7 +112,7 @@ class Reader {
       ++reader->events_;
       if (reader->inCdata_) reader->cdata_.append(text, static_cast<size_t>(length));
     });
-    XML_SetUnknownEncodingHandler(parser_, SingleByteEncoding, this);
+    XML_SetUnknownEncodingHandler(parser_, CodePageEncoding, this);
     // Files have always been read as XML 1.0 only.
     XML_SetXmlDeclHandler(parser_, [](void* self, const XML_Char* version, const XML_Char*, int) {
       if (version != nullptr && std::strcmp(version, "1.0") != 0)
@@ -155,23 +157,51 @@ class Reader {
   }
 
  private:
-  // Hand-written files may declare a single-byte code page (windows-1252, latin-9, ...); expat
-  // knows only the UTF and Latin-1 encodings itself.
-  static int SingleByteEncoding(void* self, const XML_Char* name, XML_Encoding* info) {
-    QStringDecoder decoder(name);
-    if (!decoder.isValid()) return XML_STATUS_ERROR;
+  // Hand-written files may declare another code page (windows-1252, latin-9, Shift_JIS, GBK,
+  // ...); expat knows only the UTF and Latin-1 encodings itself. Each byte is either a character
+  // or the first of a 2- to 4-byte sequence that the code page's decoder turns into one.
+  struct CodePage {
+    QStringDecoder decoder;
+    std::array<int, 256> lengths{};  // of the sequence each first byte starts
+  };
+
+  static int CodePageEncoding(void* self, const XML_Char* name, XML_Encoding* info) {
+    auto codePage = std::make_unique<CodePage>(CodePage{QStringDecoder(name)});
+    if (!codePage->decoder.isValid()) return XML_STATUS_ERROR;
+    bool multiByte = false;
     for (int byte = 0; byte < 256; ++byte) {
-      const char c = static_cast<char>(byte);
-      const QString text = decoder.decode(QByteArrayView(&c, 1));
-      if (decoder.hasError() || text.size() != 1 || text[0].isSurrogate()) return XML_STATUS_ERROR;
-      info->map[byte] = text[0].unicode();
+      info->map[byte] = -1;  // no character: expat refuses it where it stands
+      std::string sequence(1, static_cast<char>(byte));
+      for (int length = 1; length <= 4; ++length, sequence += '\xA1') {
+        const int character = Decode(*codePage, sequence.data(), length);
+        if (character < 0) continue;
+        info->map[byte] = length == 1 ? character : -length;
+        codePage->lengths[static_cast<size_t>(byte)] = length;
+        multiByte = multiByte || length > 1;
+        break;
+      }
     }
-    info->data = nullptr;
-    info->convert = nullptr;
-    info->release = nullptr;
     for (int byte = 0; byte < 0x80; ++byte)
       if (info->map[byte] != byte) static_cast<Reader*>(self)->asciiEncoding_ = false;
+    info->data = multiByte ? codePage.release() : nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    if (multiByte) {
+      info->convert = [](void* data, const char* bytes) {
+        auto* page = static_cast<CodePage*>(data);
+        return Decode(*page, bytes, page->lengths[static_cast<unsigned char>(bytes[0])]);
+      };
+      info->release = [](void* data) { delete static_cast<CodePage*>(data); };
+    }
     return XML_STATUS_OK;
+  }
+
+  // The one character (within 16 bits, as expat requires) that `length` bytes decode to, or -1.
+  static int Decode(CodePage& page, const char* bytes, int length) {
+    page.decoder.resetState();
+    const QString text = page.decoder.decode(QByteArrayView(bytes, length));
+    if (page.decoder.hasError() || text.size() != 1 || text[0].isSurrogate()) return -1;
+    return text[0].unicode();
   }
 
   // Reads the next chunk behind what is left; false at the end of the file or on an error.
@@ -186,8 +216,12 @@ class Reader {
     // every piece: doubling the piece keeps that linear.
     chunk_ = events_ == eventsAtLastRead_ ? std::min(chunk_ * 2, kMaxReadChunk) : kReadChunk;
     eventsAtLastRead_ = events_;
-    if (data_.size() < end_ + chunk_) data_.resize(end_ + chunk_);
-    const qint64 got = input_->read(data_.data() + end_, static_cast<qint64>(chunk_));
+    // A small file needs no chunk-sized buffer: what is left of it, and one byte to see the end.
+    size_t want = chunk_;
+    if (!input_->isSequential())
+      want = std::min<size_t>(chunk_, static_cast<size_t>(std::max<qint64>(input_->bytesAvailable(), 0)) + 1);
+    if (data_.size() < end_ + want) data_.resize(end_ + want);
+    const qint64 got = input_->read(data_.data() + end_, static_cast<qint64>(want));
     if (got < 0) {
       Fail(QStringLiteral("cannot read the file: %1").arg(input_->errorString()));
       return false;

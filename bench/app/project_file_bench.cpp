@@ -213,27 +213,38 @@ void BM_MemoryCopyBase64(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
-// Keeps every result's rate so the ratios can be printed after the run.
+// Keeps every result's rate, by wall-clock and by processor time, so the ratios can be printed
+// after the run. On a shared, loaded machine the processor time is the steadier measure (it
+// leaves out the time other processes held the cores, and the wait for the disk).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  struct Rates {
+    double real = 0;
+    double cpu = 0;
+  };
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const auto it = run.counters.find("bytes_per_second");
+      if (it == run.counters.end() || run.real_accumulated_time <= 0 || run.cpu_accumulated_time <= 0) continue;
       std::string name = run.benchmark_name();
-      if (const auto cut = name.find("/real_time"); cut != std::string::npos) name.erase(cut);
-      if (it != run.counters.end()) rates[name] = it->second.value;
+      const auto cut = name.find("/real_time");
+      const bool realTime = cut != std::string::npos;
+      if (realTime) name.erase(cut);
+      const double bytes = it->second.value * (realTime ? run.real_accumulated_time : run.cpu_accumulated_time);
+      rates[name] = {bytes / run.real_accumulated_time, bytes / run.cpu_accumulated_time};
     }
   }
-  std::map<std::string, double> rates;
+  std::map<std::string, Rates> rates;
 };
 
 void PrintRatio(const RatioReporter& reporter, const std::string& name, const std::string& base) {
   const auto a = reporter.rates.find(name);
   const auto b = reporter.rates.find(base);
   if (a == reporter.rates.end() || b == reporter.rates.end()) return;
-  std::printf("%-34s %9.1f MB/s  = %.4f x %s\n", name.c_str(), a->second / 1e6,
-              a->second / b->second, base.c_str());
+  std::printf("%-30s wall %8.1f MB/s = %.4f x | cpu %8.1f MB/s = %.4f x  %s\n", name.c_str(),
+              a->second.real / 1e6, a->second.real / b->second.real, a->second.cpu / 1e6,
+              a->second.cpu / b->second.cpu, base.c_str());
 }
 
 }  // namespace

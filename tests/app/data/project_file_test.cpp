@@ -244,6 +244,29 @@ TEST_F(ProjectFile, HandWrittenFilesRead) {
   EXPECT_EQ(project.ActiveSeries, project.MOS[0].get());
 }
 
+// Files written by hand in another code page read as before: single-byte and double-byte.
+TEST_F(ProjectFile, HandWrittenFilesInOtherCodePagesRead) {
+  const struct {
+    QByteArray declared;
+    QByteArray description;
+    const char* expected;  // UTF-8
+  } cases[] = {
+      {"windows-1252", "\xE4\x80\x96", "\xC3\xA4\xE2\x82\xAC\xE2\x80\x93"},
+      {"Shift_JIS", "\x93\xFA\x96\x7B]]>", "\xE6\x97\xA5\xE6\x9C\xAC]]>"},
+      {"ISO-8859-15", "\xA4", "\xE2\x82\xAC"},
+  };
+  for (const auto& c : cases) {
+    TProject project;
+    const auto result = ReadText("<?xml version=\"1.0\" encoding=\"" + c.declared + "\"?><XYLOMET><PROJECTDATA Description=\"" +
+                                     c.description + "\"/><SERIES Name=\"s\"><MEASUREMENT RW=\"1\" EW=\"0\" LW=\"0\"><Image><![CDATA[" +
+                                     EncodeBase64(MakePicture(8, 8, 40)) + "]]></Image></MEASUREMENT></SERIES></XYLOMET>",
+                                 project);
+    ASSERT_TRUE(result.Ok) << c.declared.constData() << ": " << result.Detail.toStdString();
+    EXPECT_EQ(project.Description, QString::fromUtf8(c.expected)) << c.declared.constData();
+    EXPECT_EQ(project.MOS[0]->Measurements[0]->Img.Width(), 8) << c.declared.constData();
+  }
+}
+
 TEST_F(ProjectFile, PicturesAttachToTheMeasurementStartedLast) {
   const QByteArray picture = EncodeBase64(MakePicture(8, 8, 10));
   TProject project;
