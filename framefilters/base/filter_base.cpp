@@ -12,17 +12,17 @@ namespace corefilters {
 
 using GrabLib::FrameTypeInfo;
 
-void describeFilter(std::u16string_view name, FilterInfo& info) {
+void describeFilter(WideStringView name, FilterInfo& info) {
   std::memset(&info, 0, sizeof info);
   copyToField(name, info.name);
   info.kind = 1;
 }
 
-FilterBase::FilterBase(std::u16string_view name) : name_(name) {}
+FilterBase::FilterBase(WideStringView name) : name_(name) {}
 
 FilterBase::~FilterBase() = default;
 
-HRESULT FilterBase::QueryInterface(REFIID iid, void** object) {
+HRESULT STDMETHODCALLTYPE FilterBase::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
   if (iid == IID_IParameterCtrl) {
     *object = static_cast<GrabLib::IParameterCtrl*>(this);
@@ -36,9 +36,9 @@ HRESULT FilterBase::QueryInterface(REFIID iid, void** object) {
   return E_NOINTERFACE;
 }
 
-ULONG FilterBase::AddRef() { return static_cast<ULONG>(referenceCount_.fetch_add(1) + 1); }
+ULONG STDMETHODCALLTYPE FilterBase::AddRef() { return static_cast<ULONG>(referenceCount_.fetch_add(1) + 1); }
 
-ULONG FilterBase::Release() {
+ULONG STDMETHODCALLTYPE FilterBase::Release() {
   std::int32_t count = referenceCount_.fetch_sub(1) - 1;
   if (count == 0) delete this;
   return static_cast<ULONG>(count);
@@ -138,19 +138,20 @@ void FilterBase::getFilterInfo(FilterInfo* info) {
   if (!modulePath_.empty()) {
     // The first 260 code units; no terminator when the path fills the field.
     std::size_t n = std::min<std::size_t>(modulePath_.size(), std::size(info->modulePath));
-    std::memcpy(info->modulePath, modulePath_.data(), n * sizeof(char16_t));
+    std::memcpy(info->modulePath, modulePath_.data(), n * sizeof(WCHAR));
   }
 }
 
-void FilterBase::setModulePath(const char16_t* path) { modulePath_ = path ? path : u""; }
+void FilterBase::setModulePath(const WCHAR* path) { modulePath_ = path ? path : TEXT(""); }
 
-std::int32_t FilterBase::getValue(const char16_t* name, VARIANT* value) {
+std::int32_t FilterBase::getValue(const WCHAR* name, VARIANT* value) {
   if (!name || !value) return ParamBadValue;
   std::lock_guard guard(lock_);
   const ParameterAccessor* accessor = parameters_.find(name);
   if (!accessor) return ParamNotFound;
   bool isLong = accessor->kind == ParameterKind::Long;
   VARIANT probe;
+  VariantInit(&probe);
   if (FAILED(VariantChangeType(&probe, value, 0, isLong ? VT_I4 : VT_BOOL))) return ParamBadType;
   VariantClear(&probe);
   std::int32_t field = 0;
@@ -175,12 +176,13 @@ std::int32_t FilterBase::getValue(const char16_t* name, VARIANT* value) {
   return ParamOk;
 }
 
-std::int32_t FilterBase::setValue(const char16_t* name, VARIANT* value) {
+std::int32_t FilterBase::setValue(const WCHAR* name, VARIANT* value) {
   if (!name || !value) return ParamBadValue;
   std::lock_guard guard(lock_);
   const ParameterAccessor* accessor = parameters_.find(name);
   if (!accessor) return ParamNotFound;
   VARIANT converted;
+  VariantInit(&converted);
   if (accessor->kind == ParameterKind::Long) {
     if (FAILED(VariantChangeType(&converted, value, 0, VT_I4))) return ParamBadType;
     return accessor->set(converted.lVal);
@@ -211,30 +213,30 @@ bool FilterBase::getParameterDesc(std::uint32_t index, ParameterDesc* desc) {
   return true;
 }
 
-std::int32_t FilterBase::auxOpA(const char16_t* name, std::int32_t, std::int32_t) {
+std::int32_t FilterBase::auxOpA(const WCHAR* name, std::int32_t, std::int32_t) {
   return name && auxParameters_.find(name) ? ParamOk : ParamNotFound;
 }
 
-std::int32_t FilterBase::auxOpB(const char16_t* name, std::int32_t) {
+std::int32_t FilterBase::auxOpB(const WCHAR* name, std::int32_t) {
   return name && auxParameters_.find(name) ? ParamOk : ParamNotFound;
 }
 
-std::int32_t FilterBase::auxOpC(const char16_t* name, std::int32_t, std::int32_t) {
+std::int32_t FilterBase::auxOpC(const WCHAR* name, std::int32_t, std::int32_t) {
   return name && auxParameters_.find(name) ? ParamOk : ParamNotFound;
 }
 
-std::int32_t FilterBase::saveParameters(char16_t** snapshot) {
+std::int32_t FilterBase::saveParameters(WCHAR** snapshot) {
   if (!snapshot) return ParamBadValue;
   auto wide = widenText(GrabLib::saveFrameFilterData(this));
   if (!wide || wide->empty()) return ParamNotFound;
-  auto* copy = static_cast<char16_t*>(CoTaskMemAlloc((wide->size() + 1) * sizeof(char16_t)));
+  auto* copy = static_cast<WCHAR*>(CoTaskMemAlloc((wide->size() + 1) * sizeof(WCHAR)));
   if (!copy) return ParamNotFound;
-  std::memcpy(copy, wide->c_str(), (wide->size() + 1) * sizeof(char16_t));
+  std::memcpy(copy, wide->c_str(), (wide->size() + 1) * sizeof(WCHAR));
   *snapshot = copy;
   return ParamOk;
 }
 
-std::int32_t FilterBase::restoreParameters(const char16_t* snapshot) {
+std::int32_t FilterBase::restoreParameters(const WCHAR* snapshot) {
   if (!snapshot) return ParamBadValue;
   auto narrow = narrowText(snapshot);
   if (!narrow) return ParamBadType;
@@ -243,7 +245,7 @@ std::int32_t FilterBase::restoreParameters(const char16_t* snapshot) {
 
 bool FilterBase::runPropertyDialog(const dialogs::DialogTemplate& dialog, HWND parent) {
   std::string snapshot;
-  char16_t* saved = nullptr;
+  WCHAR* saved = nullptr;
   if (saveParameters(&saved) == ParamOk) {
     snapshot = narrowText(saved).value_or(std::string());
     CoTaskMemFree(saved);
@@ -259,7 +261,7 @@ bool FilterBase::runPropertyDialog(const dialogs::DialogTemplate& dialog, HWND p
 
 void FilterBase::handleDialogMessage(HWND, UINT, WPARAM, LPARAM) {}
 
-INT_PTR FilterBase::dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK FilterBase::dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) SetWindowLongPtr(dialog, GWLP_USERDATA, lParam);
   auto* filter = reinterpret_cast<FilterBase*>(GetWindowLongPtr(dialog, GWLP_USERDATA));
   if (!filter) return 0;

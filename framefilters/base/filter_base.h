@@ -2,6 +2,7 @@
 // What every filter of the module shares: both interface views, atomic reference counting, the
 // re-entrant lock, the parameter tables, type negotiation on top of the filter's type lists,
 // parameter snapshots and the property-dialog plumbing.
+#include "com/wide_string.h"
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -15,7 +16,7 @@
 namespace corefilters {
 
 // Fills a filter's FilterInfo as its creator describes it: the name, kind 1, the rest zero.
-void describeFilter(std::u16string_view name, FilterInfo& info);
+void describeFilter(WideStringView name, FilterInfo& info);
 
 class FilterBase : public FrameFilter, public GrabLib::IParameterCtrl {
  public:
@@ -23,9 +24,9 @@ class FilterBase : public FrameFilter, public GrabLib::IParameterCtrl {
   FilterBase& operator=(const FilterBase&) = delete;
 
   // IUnknown
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
 
   // FrameFilter, the part answered here once for all filters.
   std::int32_t processFrame(HostFrame* input, HostFrame* output) final;
@@ -42,24 +43,24 @@ class FilterBase : public FrameFilter, public GrabLib::IParameterCtrl {
   void onStreamStart(const GrabLib::FrameTypeInfo& input, const GrabLib::FrameTypeInfo& output) override;
   void onStreamStop() override;
   void getFilterInfo(FilterInfo* info) override;
-  void setModulePath(const char16_t* path) override;
+  void setModulePath(const WCHAR* path) override;
 
   // GrabLib::IParameterCtrl
-  std::int32_t getValue(const char16_t* name, VARIANT* value) final;
+  std::int32_t getValue(const WCHAR* name, VARIANT* value) final;
   void lock() final;
   void unlock() final;
   bool hasDialog() override;
   bool showDialog(HWND parent) override;
   bool getParameterDesc(std::uint32_t index, ParameterDesc* desc) final;
-  std::int32_t setValue(const char16_t* name, VARIANT* value) final;
-  std::int32_t auxOpA(const char16_t* name, std::int32_t first, std::int32_t second) final;
-  std::int32_t auxOpB(const char16_t* name, std::int32_t value) final;
-  std::int32_t auxOpC(const char16_t* name, std::int32_t first, std::int32_t second) final;
-  std::int32_t saveParameters(char16_t** snapshot) final;
-  std::int32_t restoreParameters(const char16_t* snapshot) final;
+  std::int32_t setValue(const WCHAR* name, VARIANT* value) final;
+  std::int32_t auxOpA(const WCHAR* name, std::int32_t first, std::int32_t second) final;
+  std::int32_t auxOpB(const WCHAR* name, std::int32_t value) final;
+  std::int32_t auxOpC(const WCHAR* name, std::int32_t first, std::int32_t second) final;
+  std::int32_t saveParameters(WCHAR** snapshot) final;
+  std::int32_t restoreParameters(const WCHAR* snapshot) final;
 
  protected:
-  explicit FilterBase(std::u16string_view name);
+  explicit FilterBase(WideStringView name);
 
   ParameterTable& parameters() { return parameters_; }
   // The filter's lock: settings are read and changed only while it is held.
@@ -72,14 +73,14 @@ class FilterBase : public FrameFilter, public GrabLib::IParameterCtrl {
   virtual void handleDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  static INT_PTR dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  static INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
   std::recursive_mutex lock_;
   ParameterTable parameters_;
   ParameterTable auxParameters_;  // a second table that no filter of this module fills
   std::atomic<std::int32_t> referenceCount_{1};
-  std::u16string modulePath_;
-  std::u16string name_;
+  WideString modulePath_;
+  WideString name_;
 };
 
 }  // namespace corefilters

@@ -6,21 +6,21 @@
 
 namespace corefilters {
 
-void ParameterTable::add(std::u16string_view name, ParameterKind kind, std::function<std::int32_t(std::int32_t&)> get,
+void ParameterTable::add(WideStringView name, ParameterKind kind, std::function<std::int32_t(std::int32_t&)> get,
                          std::function<std::int32_t(std::int32_t)> set) {
   ParameterAccessor accessor;
   copyToField(name, accessor.desc.name);
   bool isLong = kind == ParameterKind::Long;
   accessor.desc.typeCode = isLong ? ParamTypeLong : ParamTypeBoolean;
-  copyToField(isLong ? u"Long" : u"Boolean", accessor.desc.typeName);
+  copyToField(isLong ? TEXT("Long") : TEXT("Boolean"), accessor.desc.typeName);
   accessor.kind = kind;
   accessor.get = std::move(get);
   accessor.set = std::move(set);
-  entries_[std::u16string(name)] = std::move(accessor);
+  entries_[WideString(name)] = std::move(accessor);
 }
 
-const ParameterAccessor* ParameterTable::find(const char16_t* name) const {
-  auto found = entries_.find(std::u16string(name));
+const ParameterAccessor* ParameterTable::find(const WCHAR* name) const {
+  auto found = entries_.find(WideString(name));
   return found == entries_.end() ? nullptr : &found->second;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A filter's named parameters: one accessor per name, kept in name order (UTF-16 code unit by
 // code unit), each with its description, a getter and a setter that checks its rules.
+#include "com/wide_string.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,15 +25,15 @@ struct ParameterAccessor {
 
 class ParameterTable {
  public:
-  void add(std::u16string_view name, ParameterKind kind, std::function<std::int32_t(std::int32_t&)> get,
+  void add(WideStringView name, ParameterKind kind, std::function<std::int32_t(std::int32_t&)> get,
            std::function<std::int32_t(std::int32_t)> set);
-  const ParameterAccessor* find(const char16_t* name) const;
+  const ParameterAccessor* find(const WCHAR* name) const;
   // The index-th accessor in name order, or null.
   const ParameterAccessor* at(std::size_t index) const;
   std::size_t size() const { return entries_.size(); }
 
  private:
-  std::map<std::u16string, ParameterAccessor> entries_;
+  std::map<WideString, ParameterAccessor> entries_;
 };
 
 }  // namespace corefilters

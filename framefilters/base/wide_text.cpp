@@ -6,11 +6,11 @@
 
 namespace corefilters {
 
-std::optional<std::string> narrowText(std::u16string_view wide) {
+std::optional<std::string> narrowText(WideStringView wide) {
   std::string out;
   std::mbstate_t state{};
   char bytes[MB_LEN_MAX];
-  for (char16_t unit : wide) {
+  for (WCHAR unit : wide) {
     std::size_t n = std::c16rtomb(bytes, unit, &state);
     if (n == static_cast<std::size_t>(-1)) return std::nullopt;
     out.append(bytes, n);
@@ -18,8 +18,8 @@ std::optional<std::string> narrowText(std::u16string_view wide) {
   return out;
 }
 
-std::optional<std::u16string> widenText(std::string_view narrow) {
-  std::u16string out;
+std::optional<WideString> widenText(std::string_view narrow) {
+  WideString out;
   std::mbstate_t state{};
   const char* next = narrow.data();
   const char* end = narrow.data() + narrow.size();

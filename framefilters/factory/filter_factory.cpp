@@ -25,14 +25,14 @@ std::unique_ptr<FilterCreator> creatorOf() {
 }  // namespace
 
 CoreFilterFactory::CoreFilterFactory() {
-  registerCreator(creatorOf<DeBayerFilter>(), std::u16string(DeBayerFilter::kName));
-  registerCreator(creatorOf<DeNoiseFilter>(), std::u16string(DeNoiseFilter::kName));
-  registerCreator(creatorOf<RotateFlipFilter>(), std::u16string(RotateFlipFilter::kName));
-  registerCreator(creatorOf<RoiFilter>(), std::u16string(RoiFilter::kName));
-  registerCreator(creatorOf<BayerToY800Filter>(), std::u16string(BayerToY800Filter::kName));
+  registerCreator(creatorOf<DeBayerFilter>(), WideString(DeBayerFilter::kName));
+  registerCreator(creatorOf<DeNoiseFilter>(), WideString(DeNoiseFilter::kName));
+  registerCreator(creatorOf<RotateFlipFilter>(), WideString(RotateFlipFilter::kName));
+  registerCreator(creatorOf<RoiFilter>(), WideString(RoiFilter::kName));
+  registerCreator(creatorOf<BayerToY800Filter>(), WideString(BayerToY800Filter::kName));
 }
 
-void CoreFilterFactory::registerCreator(std::unique_ptr<FilterCreator> creator, std::u16string name) {
+void CoreFilterFactory::registerCreator(std::unique_ptr<FilterCreator> creator, WideString name) {
   creators_.emplace(std::move(name), std::move(creator));
 }
 
@@ -42,7 +42,7 @@ bool CoreFilterFactory::getFilterInfo(std::uint32_t index, FilterInfo* info) {
   return true;
 }
 
-FrameFilter* CoreFilterFactory::createFilter(const char16_t* name) {
+FrameFilter* CoreFilterFactory::createFilter(const WCHAR* name) {
   if (!name) return nullptr;
   auto found = creators_.find(name);
   return found == creators_.end() ? nullptr : found->second->create();

@@ -1,5 +1,6 @@
 #pragma once
 // The module's factory: the filters by name (in name order), their descriptions and creation.
+#include "com/wide_string.h"
 #include <map>
 #include <memory>
 #include <string>
@@ -20,12 +21,12 @@ class CoreFilterFactory final : public FilterFactory {
  public:
   CoreFilterFactory();
   bool getFilterInfo(std::uint32_t index, FilterInfo* info) override;
-  FrameFilter* createFilter(const char16_t* name) override;
+  FrameFilter* createFilter(const WCHAR* name) override;
   std::int32_t getFactoryStatus() override { return 1; }
 
  private:
-  void registerCreator(std::unique_ptr<FilterCreator> creator, std::u16string name);
-  std::map<std::u16string, std::unique_ptr<FilterCreator>> creators_;
+  void registerCreator(std::unique_ptr<FilterCreator> creator, WideString name);
+  std::map<WideString, std::unique_ptr<FilterCreator>> creators_;
 };
 
 // The one factory of the module, built on first use.

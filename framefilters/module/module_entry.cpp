@@ -1,6 +1,5 @@
 // The module's one export.
 #include "factory/filter_factory.h"
+#include "loader/module_export.h"
 
-extern "C" __attribute__((visibility("default"))) FilterFactory* getFilterFactory() {
-  return &corefilters::moduleFactory();
-}
+MODULE_EXPORT FilterFactory* getFilterFactory() { return &corefilters::moduleFactory(); }

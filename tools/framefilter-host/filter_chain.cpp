@@ -1,3 +1,4 @@
+#include "com/wide_string.h"
 #include "filter_chain.h"
 
 #include "com/task_allocator.h"
@@ -34,8 +35,8 @@ const char* describeCode(std::int32_t code) {
 
 }  // namespace
 
-std::u16string toUtf16(const std::string& text) {
-  std::u16string out;
+WideString toUtf16(const std::string& text) {
+  WideString out;
   for (std::size_t i = 0; i < text.size();) {
     auto b = static_cast<unsigned char>(text[i]);
     int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : 3;
@@ -43,18 +44,18 @@ std::u16string toUtf16(const std::string& text) {
     for (int k = 1; k <= extra && i + k < text.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     i += extra + 1;
     if (c >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      out += static_cast<WCHAR>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<WCHAR>(0xDC00 + ((c - 0x10000) & 0x3FF));
     } else {
-      out += static_cast<char16_t>(c);
+      out += static_cast<WCHAR>(c);
     }
   }
   return out;
 }
 
-std::string toUtf8(const std::u16string& text) {
+std::string toUtf8(const WideString& text) {
   std::string out;
-  for (char16_t u : text) {
+  for (WCHAR u : text) {
     if (u < 0x80) {
       out += static_cast<char>(u);
     } else if (u < 0x800) {
@@ -110,6 +111,7 @@ std::unique_ptr<FilterChain> FilterChain::build(GrabLib::FilterModule& module, c
     auto* params = static_cast<GrabLib::IParameterCtrl*>(view);
     for (const auto& [parameter, value] : step.parameters) {
       VARIANT text;
+      VariantInit(&text);
       text.vt = VT_BSTR;
       text.bstrVal = SysAllocString(value.c_str());
       std::int32_t code = params->setValue(parameter.c_str(), &text);

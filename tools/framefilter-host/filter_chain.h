@@ -1,6 +1,7 @@
 #pragma once
 // A chain of filters from one module, negotiated and started for an input type, through which
 // frames are pushed as the class library pushes camera frames.
+#include "com/wide_string.h"
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,15 +13,15 @@
 namespace framefilter_host {
 
 struct ChainStep {
-  std::u16string filter;
-  std::vector<std::pair<std::u16string, std::u16string>> parameters;  // name, value as text
+  WideString filter;
+  std::vector<std::pair<WideString, WideString>> parameters;  // name, value as text
 };
 
 // "DeBayer:Mode=2,Start Pattern=1;Rotate Flip:Rotation Angle=90"
 std::optional<std::vector<ChainStep>> parseChain(const std::string& text, std::string& error);
 
-std::u16string toUtf16(const std::string& text);
-std::string toUtf8(const std::u16string& text);
+WideString toUtf16(const std::string& text);
+std::string toUtf8(const WideString& text);
 
 class FilterChain {
  public:

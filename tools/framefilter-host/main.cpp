@@ -1,7 +1,5 @@
 // framefilter-host: loads a frame-filter module as the camera class library does, lists its
 // filters and parameters, runs a chain of them over pictures, and shows property dialogs.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -11,6 +9,7 @@
 #include "dialog_command.h"
 #include "filter_chain.h"
 #include "grablib/grablib.h"
+#include "loader/module_path.h"
 #include "netpbm.h"
 #include "synthetic_frame.h"
 
@@ -28,11 +27,9 @@ const char* kUsage =
     "       \"DeBayer:Mode=2,Start Pattern=2;Rotate Flip:Rotation Angle=90\"\n";
 
 std::string besideThisProgram(const char* file) {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return file;
-  std::string self(path, static_cast<std::size_t>(n));
-  return self.substr(0, self.rfind('/') + 1) + file;
+  std::string self = ThisProgramPath();
+  if (self.empty()) return file;
+  return self.substr(0, self.find_last_of("/\\") + 1) + file;
 }
 
 bool parseSize(const std::string& text, int& width, int& height) {
@@ -52,11 +49,13 @@ int listFilters(GrabLib::FilterModule& module) {
     ParameterDesc desc;
     for (std::uint32_t p = 0; params->getParameterDesc(p, &desc); ++p) {
       VARIANT value;  // empty: the filter fills in its own kind
+      VariantInit(&value);
       params->getValue(desc.name, &value);
       VARIANT text;
+      VariantInit(&text);
       VariantChangeType(&text, &value, VARIANT_ALPHABOOL, VT_BSTR);
       std::printf("    %-16s %-8s = %s\n", toUtf8(desc.name).c_str(), toUtf8(desc.typeName).c_str(),
-                  toUtf8(text.bstrVal ? text.bstrVal : u"").c_str());
+                  toUtf8(text.bstrVal ? text.bstrVal : TEXT("")).c_str());
       VariantClear(&value);
       VariantClear(&text);
     }

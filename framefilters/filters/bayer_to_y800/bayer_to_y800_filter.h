@@ -1,12 +1,13 @@
 #pragma once
 // "Bayer to Y800": the raw Bayer samples passed on unchanged as an 8-bit grey picture.
+#include "com/wide_string.h"
 #include "base/filter_base.h"
 
 namespace corefilters {
 
 class BayerToY800Filter final : public FilterBase {
  public:
-  static constexpr std::u16string_view kName = u"Bayer to Y800";
+  static constexpr WideStringView kName = TEXT("Bayer to Y800");
   BayerToY800Filter() : FilterBase(kName) {}
 
   bool convertFrame(HostFrame& input, HostFrame& output) override;

@@ -10,16 +10,16 @@ namespace corefilters {
 using GrabLib::FrameTypeInfo;
 
 namespace {
-constexpr const char16_t* kPatternLabels[] = {u"RG", u"GB", u"GR", u"BG"};
-constexpr const char16_t* kAlgorithmLabels[] = {u"Nearest Color", u"Bilinear", u"Edge Sensing"};
+constexpr const WCHAR* kPatternLabels[] = {TEXT("RG"), TEXT("GB"), TEXT("GR"), TEXT("BG")};
+constexpr const WCHAR* kAlgorithmLabels[] = {TEXT("Nearest Color"), TEXT("Bilinear"), TEXT("Edge Sensing")};
 }  // namespace
 
 DeBayerFilter::DeBayerFilter() : FilterBase(kName) {
   parameters().add(
-      u"Start Pattern", ParameterKind::Long, [this](std::int32_t& v) { v = patternIndex_; return ParamOk; },
+      TEXT("Start Pattern"), ParameterKind::Long, [this](std::int32_t& v) { v = patternIndex_; return ParamOk; },
       [this](std::int32_t v) { return setPattern(v); });
   parameters().add(
-      u"Mode", ParameterKind::Long, [this](std::int32_t& v) { v = algorithm_; return ParamOk; },
+      TEXT("Mode"), ParameterKind::Long, [this](std::int32_t& v) { v = algorithm_; return ParamOk; },
       [this](std::int32_t v) { return setAlgorithm(v); });
 }
 
@@ -81,9 +81,9 @@ bool DeBayerFilter::showDialog(HWND parent) { return runPropertyDialog(kDeBayerD
 void DeBayerFilter::handleDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) {
     std::lock_guard guard(settingsLock());
-    for (const char16_t* label : kPatternLabels)
+    for (const WCHAR* label : kPatternLabels)
       SendDlgItemMessage(dialog, IDC_PATTERN_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
-    for (const char16_t* label : kAlgorithmLabels)
+    for (const WCHAR* label : kAlgorithmLabels)
       SendDlgItemMessage(dialog, IDC_ALGORITHM_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
     SendDlgItemMessage(dialog, IDC_PATTERN_LIST, CB_SETCURSEL, static_cast<WPARAM>(patternIndex_), 0);
     SendDlgItemMessage(dialog, IDC_ALGORITHM_LIST, CB_SETCURSEL, static_cast<WPARAM>(algorithm_), 0);

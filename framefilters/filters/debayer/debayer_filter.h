@@ -1,12 +1,13 @@
 #pragma once
 // "DeBayer": full-colour RGB24 / RGB32 pictures from 8-bit Bayer frames.
+#include "com/wide_string.h"
 #include "base/filter_base.h"
 
 namespace corefilters {
 
 class DeBayerFilter final : public FilterBase {
  public:
-  static constexpr std::u16string_view kName = u"DeBayer";
+  static constexpr WideStringView kName = TEXT("DeBayer");
   DeBayerFilter();
 
   bool convertFrame(HostFrame& input, HostFrame& output) override;

@@ -13,7 +13,7 @@ using GrabLib::FrameTypeInfo;
 
 DeNoiseFilter::DeNoiseFilter() : FilterBase(kName) {
   parameters().add(
-      u"DeNoise Level", ParameterKind::Long, [this](std::int32_t& v) { v = level_; return ParamOk; },
+      TEXT("DeNoise Level"), ParameterKind::Long, [this](std::int32_t& v) { v = level_; return ParamOk; },
       [this](std::int32_t v) { return setLevel(v); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // "DeNoise": the mean of each group of 2^level consecutive frames, byte by byte.
+#include "com/wide_string.h"
 #include <memory>
 
 #include "base/filter_base.h"
@@ -8,7 +9,7 @@ namespace corefilters {
 
 class DeNoiseFilter final : public FilterBase {
  public:
-  static constexpr std::u16string_view kName = u"DeNoise";
+  static constexpr WideStringView kName = TEXT("DeNoise");
   static constexpr std::int32_t kMaxLevel = 5;  // the dialog's range: 32 frames; 16-bit sums hold 31 x 255
   // Levels above kMaxLevel may be stored while stopped; their groups are summed in 32 bits, which
   // hold 2^24 - 1 frames of 255, so the frame work caps the group at 2^24 frames (days of video).

@@ -24,15 +24,15 @@ std::int64_t alignRegionEdge(std::int64_t value) {
 }
 
 RoiFilter::RoiFilter() : FilterBase(kName) {
-  auto add = [this](std::u16string_view name, auto read, std::int32_t (RoiFilter::*set)(std::int32_t)) {
+  auto add = [this](WideStringView name, auto read, std::int32_t (RoiFilter::*set)(std::int32_t)) {
     parameters().add(
         name, ParameterKind::Long, [this, read](std::int32_t& v) { v = static_cast<std::int32_t>(read(region_)); return ParamOk; },
         [this, set](std::int32_t v) { return (this->*set)(v); });
   };
-  add(u"Left", [](const Region& r) { return r.left; }, &RoiFilter::setLeft);
-  add(u"Top", [](const Region& r) { return r.top; }, &RoiFilter::setTop);
-  add(u"Width", [](const Region& r) { return r.width(); }, &RoiFilter::setWidth);
-  add(u"Height", [](const Region& r) { return r.height(); }, &RoiFilter::setHeight);
+  add(TEXT("Left"), [](const Region& r) { return r.left; }, &RoiFilter::setLeft);
+  add(TEXT("Top"), [](const Region& r) { return r.top; }, &RoiFilter::setTop);
+  add(TEXT("Width"), [](const Region& r) { return r.width(); }, &RoiFilter::setWidth);
+  add(TEXT("Height"), [](const Region& r) { return r.height(); }, &RoiFilter::setHeight);
 }
 
 std::int32_t RoiFilter::applyRegion(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {

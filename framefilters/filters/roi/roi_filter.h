@@ -1,5 +1,6 @@
 #pragma once
 // "ROI": a rectangular region of interest cut out of every frame.
+#include "com/wide_string.h"
 #include "base/filter_base.h"
 
 namespace corefilters {
@@ -19,7 +20,7 @@ std::int64_t alignRegionEdge(std::int64_t value);
 
 class RoiFilter final : public FilterBase {
  public:
-  static constexpr std::u16string_view kName = u"ROI";
+  static constexpr WideStringView kName = TEXT("ROI");
   RoiFilter();
 
   bool convertFrame(HostFrame& input, HostFrame& output) override;

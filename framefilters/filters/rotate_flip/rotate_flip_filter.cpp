@@ -12,20 +12,20 @@ namespace corefilters {
 using GrabLib::FrameTypeInfo;
 
 namespace {
-constexpr const char16_t* kAngleLabels[] = {u"0\u00B0", u"90\u00B0", u"180\u00B0", u"-90\u00B0"};
-constexpr const char16_t* kLiveModeRefusal = u"Error: Can't change output format in live mode";
-constexpr const char16_t* kRefusalTitle = u"Rotate-Flip Filter";
+constexpr const WCHAR* kAngleLabels[] = {TEXT("0\u00B0"), TEXT("90\u00B0"), TEXT("180\u00B0"), TEXT("-90\u00B0")};
+constexpr const WCHAR* kLiveModeRefusal = TEXT("Error: Can't change output format in live mode");
+constexpr const WCHAR* kRefusalTitle = TEXT("Rotate-Flip Filter");
 }  // namespace
 
 RotateFlipFilter::RotateFlipFilter() : FilterBase(kName) {
   parameters().add(
-      u"Rotation Angle", ParameterKind::Long, [this](std::int32_t& v) { v = angle_; return ParamOk; },
+      TEXT("Rotation Angle"), ParameterKind::Long, [this](std::int32_t& v) { v = angle_; return ParamOk; },
       [this](std::int32_t v) { return setAngle(v); });
   parameters().add(
-      u"Flip H", ParameterKind::Boolean, [this](std::int32_t& v) { v = flipH_; return ParamOk; },
+      TEXT("Flip H"), ParameterKind::Boolean, [this](std::int32_t& v) { v = flipH_; return ParamOk; },
       [this](std::int32_t v) { flipH_ = v != 0; return ParamOk; });
   parameters().add(
-      u"Flip V", ParameterKind::Boolean, [this](std::int32_t& v) { v = flipV_; return ParamOk; },
+      TEXT("Flip V"), ParameterKind::Boolean, [this](std::int32_t& v) { v = flipV_; return ParamOk; },
       [this](std::int32_t v) { flipV_ = v != 0; return ParamOk; });
 }
 
@@ -99,7 +99,7 @@ bool RotateFlipFilter::showDialog(HWND parent) { return runPropertyDialog(kRotat
 void RotateFlipFilter::handleDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) {
     std::lock_guard guard(settingsLock());
-    for (const char16_t* label : kAngleLabels)
+    for (const WCHAR* label : kAngleLabels)
       SendDlgItemMessage(dialog, IDC_ROTATION_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
     SendDlgItemMessage(dialog, IDC_ROTATION_LIST, CB_SETCURSEL, static_cast<WPARAM>(angle_ / 90), 0);
     SendDlgItemMessage(dialog, IDC_FLIP_VERTICAL, BM_SETCHECK, flipV_ ? BST_CHECKED : BST_UNCHECKED, 0);

@@ -1,12 +1,13 @@
 #pragma once
 // "Rotate Flip": quarter turns and mirrors of every frame.
+#include "com/wide_string.h"
 #include "base/filter_base.h"
 
 namespace corefilters {
 
 class RotateFlipFilter final : public FilterBase {
  public:
-  static constexpr std::u16string_view kName = u"Rotate Flip";
+  static constexpr WideStringView kName = TEXT("Rotate Flip");
   RotateFlipFilter();
 
   bool convertFrame(HostFrame& input, HostFrame& output) override;

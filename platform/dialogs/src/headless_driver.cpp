@@ -32,8 +32,8 @@ void HeadlessDriver::runModal(Window& dialog) {
   finished_.push_back(std::move(record));
 }
 
-int HeadlessDriver::messageBox(HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
-  messages_.push_back({std::u16string(text), std::u16string(caption), type});
+int HeadlessDriver::messageBox(HWND, WideStringView text, WideStringView caption, UINT type) {
+  messages_.push_back({WideString(text), WideString(caption), type});
   return IDOK;
 }
 

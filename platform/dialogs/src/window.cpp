@@ -5,7 +5,7 @@
 namespace dialogs {
 
 namespace {
-const char16_t* textArgument(LPARAM lParam) { return reinterpret_cast<const char16_t*>(lParam); }
+const WCHAR* textArgument(LPARAM lParam) { return reinterpret_cast<const WCHAR*>(lParam); }
 }  // namespace
 
 Window::Window(Window* dialog, const ControlTemplate& control)
@@ -30,7 +30,7 @@ void Window::changed() {
   if (dialog->listener_) dialog->listener_(*this);
 }
 
-void Window::setText(std::u16string text) {
+void Window::setText(WideString text) {
   text_ = std::move(text);
   changed();
 }
@@ -55,7 +55,7 @@ void Window::end(INT_PTR code) {
 LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT:
-      setText(lParam ? std::u16string(textArgument(lParam)) : std::u16string());
+      setText(lParam ? WideString(textArgument(lParam)) : WideString());
       return 1;
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(text_.size());
@@ -66,7 +66,7 @@ LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
       case CB_ADDSTRING: {
         if (!lParam) return CB_ERR;
-        std::u16string item(textArgument(lParam));
+        WideString item(textArgument(lParam));
         auto at = items_.end();
         if (style_ & CBS_SORT) at = std::upper_bound(items_.begin(), items_.end(), item);
         auto index = at - items_.begin();

@@ -2,6 +2,7 @@
 // Long values are decimal, Boolean values "true" or "false". Names are UTF-8 with '%', '=',
 // control and non-ASCII bytes written as %XX, so a snapshot is plain ASCII and survives any
 // locale's narrow-wide conversion.
+#include "com/wide_string.h"
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -16,7 +17,7 @@ namespace GrabLib {
 namespace {
 
 struct Parameter {
-  std::u16string name;
+  WideString name;
   std::int32_t typeCode = ParamTypeLong;
 };
 
@@ -25,7 +26,7 @@ std::vector<Parameter> listParameters(IParameterCtrl& ctrl) {
   ParameterDesc desc{};
   for (std::uint32_t i = 0; ctrl.getParameterDesc(i, &desc); ++i) {
     desc.name[29] = 0;
-    list.push_back({std::u16string(desc.name), desc.typeCode});
+    list.push_back({WideString(desc.name), desc.typeCode});
   }
   return list;
 }
@@ -48,7 +49,7 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::string encodeName(const std::u16string& name) {
+std::string encodeName(const WideString& name) {
   std::string utf8;
   for (std::size_t i = 0; i < name.size(); ++i) {
     char32_t c = name[i];
@@ -70,7 +71,7 @@ std::string encodeName(const std::u16string& name) {
   return out;
 }
 
-std::optional<std::u16string> decodeName(std::string_view text) {
+std::optional<WideString> decodeName(std::string_view text) {
   std::string bytes;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '%') {
@@ -84,7 +85,7 @@ std::optional<std::u16string> decodeName(std::string_view text) {
     bytes += static_cast<char>(value);
     i += 2;
   }
-  std::u16string out;
+  WideString out;
   for (std::size_t i = 0; i < bytes.size();) {
     auto b = static_cast<unsigned char>(bytes[i]);
     int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
@@ -98,18 +99,18 @@ std::optional<std::u16string> decodeName(std::string_view text) {
     i += extra + 1;
     if (c >= 0x10000) {
       c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+      out += static_cast<WCHAR>(0xD800 + (c >> 10));
+      out += static_cast<WCHAR>(0xDC00 + (c & 0x3FF));
     } else {
-      out += static_cast<char16_t>(c);
+      out += static_cast<WCHAR>(c);
     }
   }
   return out;
 }
 
 struct Entry {
-  std::u16string name;
-  VARIANT value;
+  WideString name;
+  VARIANT value;  // value-initialised below: VT_EMPTY
 };
 
 // The whole snapshot checked against the filter's parameters before anything is set.
@@ -155,6 +156,7 @@ std::string saveFrameFilterData(IParameterCtrl* ctrl) {
   std::string text;
   for (const Parameter& p : listParameters(*ctrl)) {
     VARIANT value;
+    VariantInit(&value);
     value.vt = p.typeCode == ParamTypeBoolean ? VT_BOOL : VT_I4;
     if (ctrl->getValue(p.name.c_str(), &value) != ParamOk) {
       VariantClear(&value);
@@ -164,10 +166,12 @@ std::string saveFrameFilterData(IParameterCtrl* ctrl) {
     text += '=';
     if (p.typeCode == ParamTypeBoolean) {
       VARIANT b;
+      VariantInit(&b);
       if (FAILED(VariantChangeType(&b, &value, 0, VT_BOOL))) return {};
       text += b.boolVal != VARIANT_FALSE ? "true" : "false";
     } else {
       VARIANT n;
+      VariantInit(&n);
       if (FAILED(VariantChangeType(&n, &value, 0, VT_I4))) return {};
       text += std::to_string(n.lVal);
     }

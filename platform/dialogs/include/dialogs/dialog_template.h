@@ -1,6 +1,7 @@
 #pragma once
 // Dialog templates as data: what a resource script holds for one dialog. A module keeps its
 // templates as constant tables and hands one to DialogBoxIndirectParam.
+#include "com/wide_string.h"
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -22,14 +23,14 @@ struct ControlTemplate {
   int id = IDC_STATIC;
   ControlKind kind = ControlKind::Static;
   int x = 0, y = 0, width = 0, height = 0;  // dialog units
-  std::u16string_view text;
+  WideStringView text;
   std::uint32_t style = 0;  // kind-specific bits (SS_CENTER, WS_VSCROLL, TBS_NOTICKS, ...)
 };
 
 struct DialogTemplate {
   int id = 0;
-  std::u16string_view title;
-  std::u16string_view fontName;
+  WideStringView title;
+  WideStringView fontName;
   int fontPoints = 8;
   int width = 0, height = 0;  // dialog units
   std::uint32_t style = 0;

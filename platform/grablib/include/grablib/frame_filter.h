@@ -12,8 +12,8 @@
 
 // 584 bytes.
 struct FilterInfo {
-  char16_t name[30];
-  char16_t modulePath[260];
+  WCHAR name[30];
+  WCHAR modulePath[260];
   std::uint32_t kind;
 };
 static_assert(sizeof(FilterInfo) == 584 && offsetof(FilterInfo, modulePath) == 60 && offsetof(FilterInfo, kind) == 580);
@@ -63,13 +63,13 @@ class FrameFilter : public IUnknown {
   virtual void onStreamStart(const GrabLib::FrameTypeInfo& input, const GrabLib::FrameTypeInfo& output) = 0;  // 17
   virtual void onStreamStop() = 0;                                                                 // 18
   virtual void getFilterInfo(FilterInfo* info) = 0;                                                // 19
-  virtual void setModulePath(const char16_t* path) = 0;                                            // 20
+  virtual void setModulePath(const WCHAR* path) = 0;                                            // 20
 };
 
 class FilterFactory {
  public:
   virtual bool getFilterInfo(std::uint32_t index, FilterInfo* info) = 0;
-  virtual FrameFilter* createFilter(const char16_t* name) = 0;
+  virtual FrameFilter* createFilter(const WCHAR* name) = 0;
   virtual std::int32_t getFactoryStatus() = 0;
 
  protected:

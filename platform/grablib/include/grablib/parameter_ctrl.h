@@ -8,9 +8,9 @@
 
 // One parameter, 124 bytes: UTF-16 name (at most 29 code units), kind code and kind name.
 struct ParameterDesc {
-  char16_t name[30];
+  WCHAR name[30];
   std::int32_t typeCode;
-  char16_t typeName[30];
+  WCHAR typeName[30];
 };
 static_assert(sizeof(ParameterDesc) == 124 && offsetof(ParameterDesc, typeCode) == 60 &&
               offsetof(ParameterDesc, typeName) == 64);
@@ -31,19 +31,19 @@ namespace GrabLib {
 class IParameterCtrl {
  public:
   virtual ~IParameterCtrl() = default;                                                            // 0
-  virtual std::int32_t getValue(const char16_t* name, VARIANT* value) = 0;                       // 1
+  virtual std::int32_t getValue(const WCHAR* name, VARIANT* value) = 0;                       // 1
   virtual void lock() = 0;                                                                        // 2
   virtual void unlock() = 0;                                                                      // 3
   virtual bool hasDialog() = 0;                                                                   // 4
   virtual bool showDialog(HWND parent) = 0;                                                       // 5
   virtual bool getParameterDesc(std::uint32_t index, ParameterDesc* desc) = 0;                    // 6
-  virtual std::int32_t setValue(const char16_t* name, VARIANT* value) = 0;                       // 7
-  virtual std::int32_t auxOpA(const char16_t* name, std::int32_t first, std::int32_t second) = 0;  // 8
-  virtual std::int32_t auxOpB(const char16_t* name, std::int32_t value) = 0;                     // 9
-  virtual std::int32_t auxOpC(const char16_t* name, std::int32_t first, std::int32_t second) = 0;  // 10
+  virtual std::int32_t setValue(const WCHAR* name, VARIANT* value) = 0;                       // 7
+  virtual std::int32_t auxOpA(const WCHAR* name, std::int32_t first, std::int32_t second) = 0;  // 8
+  virtual std::int32_t auxOpB(const WCHAR* name, std::int32_t value) = 0;                     // 9
+  virtual std::int32_t auxOpC(const WCHAR* name, std::int32_t first, std::int32_t second) = 0;  // 10
   // The snapshot text in task memory that the caller frees.
-  virtual std::int32_t saveParameters(char16_t** snapshot) = 0;                                 // 11
-  virtual std::int32_t restoreParameters(const char16_t* snapshot) = 0;                         // 12
+  virtual std::int32_t saveParameters(WCHAR** snapshot) = 0;                                 // 11
+  virtual std::int32_t restoreParameters(const WCHAR* snapshot) = 0;                         // 12
 };
 
 }  // namespace GrabLib

@@ -2,6 +2,7 @@
 // A driver without a screen: each modal dialog plays the next queued script of user acts, then
 // closes like the close box (Cancel) if the script left it open. Message boxes are recorded and
 // answered with OK. Tests read back what was shown.
+#include "com/wide_string.h"
 #include <deque>
 #include <functional>
 #include <string>
@@ -28,8 +29,8 @@ class HeadlessDriver final : public DialogDriver {
   }
 
   struct ShownMessage {
-    std::u16string text;
-    std::u16string caption;
+    WideString text;
+    WideString caption;
     UINT type = 0;
   };
   struct FinishedDialog {
@@ -49,7 +50,7 @@ class HeadlessDriver final : public DialogDriver {
   void setScreenBitsPerPixel(int bits) { screenBits_ = bits; }
 
   void runModal(Window& dialog) override;
-  int messageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override;
+  int messageBox(HWND owner, WideStringView text, WideStringView caption, UINT type) override;
   int screenBitsPerPixel() const override { return screenBits_; }
 
  private:

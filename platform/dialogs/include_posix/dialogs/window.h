@@ -1,6 +1,7 @@
 #pragma once
 // The runtime's windows: a modal dialog and its controls with the state each kind keeps. A driver
 // shows this state and turns the user's acts into the messages a real control would send.
+#include "com/wide_string.h"
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,7 +25,7 @@ class Window {
   int id() const { return id_; }
   ControlKind kind() const { return kind_; }
   std::uint32_t style() const { return style_; }
-  const std::u16string& text() const { return text_; }
+  const WideString& text() const { return text_; }
   bool enabled() const { return enabled_; }
   const ControlTemplate* controlTemplate() const { return control_; }
   const DialogTemplate* dialogTemplate() const { return dialog_; }
@@ -32,7 +33,7 @@ class Window {
   HWND owner() const { return owner_; }
 
   // Drop-down list state.
-  const std::vector<std::u16string>& items() const { return items_; }
+  const std::vector<WideString>& items() const { return items_; }
   int selection() const { return selection_; }
   // Trackbar state.
   int rangeMin() const { return rangeMin_; }
@@ -49,7 +50,7 @@ class Window {
 
   // Messages from the program, as SendMessage delivers them to a control.
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void setText(std::u16string text);
+  void setText(WideString text);
   void setEnabled(bool enabled);
   LONG_PTR setUserData(LONG_PTR value);
   LONG_PTR userData() const { return userData_; }
@@ -81,10 +82,10 @@ class Window {
   int id_ = 0;
   ControlKind kind_ = ControlKind::Static;
   std::uint32_t style_ = 0;
-  std::u16string text_;
+  WideString text_;
   bool enabled_ = true;
   LONG_PTR userData_ = 0;
-  std::vector<std::u16string> items_;
+  std::vector<WideString> items_;
   int selection_ = -1;
   int rangeMin_ = 0, rangeMax_ = 100, position_ = 0;
   bool checked_ = false;

@@ -13,7 +13,7 @@ HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND control);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-bool SetDlgItemText(HWND dialog, int id, const char16_t* text);
+bool SetDlgItemText(HWND dialog, int id, const WCHAR* text);
 bool SetDlgItemInt(HWND dialog, int id, UINT value, bool isSigned);
 bool EnableWindow(HWND window, bool enable);
 bool IsWindowEnabled(HWND window);
@@ -23,7 +23,7 @@ LONG_PTR GetWindowLongPtr(HWND window, int index);
 // The innermost modal dialog open on this thread, or null.
 HWND GetActiveWindow();
 
-int MessageBox(HWND owner, const char16_t* text, const char16_t* caption, UINT type);
+int MessageBox(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type);
 
 // Only the screen's device context exists here (GetDC(nullptr)); BITSPIXEL is its colour depth.
 HDC GetDC(HWND window);

@@ -4,10 +4,8 @@
 
 #include "com/types.h"
 
-using OLECHAR = char16_t;
+using OLECHAR = WCHAR;
 using BSTR = OLECHAR*;
-using LPCWSTR = const char16_t*;
-using LPWSTR = char16_t*;
 
 BSTR SysAllocString(const OLECHAR* text);
 BSTR SysAllocStringLen(const OLECHAR* text, unsigned length);

@@ -10,7 +10,7 @@
 using VARTYPE = std::uint16_t;
 using VARIANT_BOOL = std::int16_t;
 using SCODE = std::int32_t;
-using OLECHAR = char16_t;
+using OLECHAR = WCHAR;
 using BSTR = OLECHAR*;
 
 enum VarEnum : VARTYPE {

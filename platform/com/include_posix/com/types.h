@@ -12,3 +12,12 @@ using BYTE = std::uint8_t;
 using BOOL = std::int32_t;
 using LONGLONG = std::int64_t;
 using REFERENCE_TIME = std::int64_t;  // 100-nanosecond units
+
+// 16-bit text as Windows types it (wchar_t there); TEXT("...") makes a literal of it.
+using WCHAR = char16_t;
+using LPCWSTR = const WCHAR*;
+using LPWSTR = WCHAR*;
+#define TEXT(quote) u##quote
+
+// COM's calling convention: __stdcall on 32-bit Windows, the platform's own elsewhere.
+#define STDMETHODCALLTYPE

@@ -15,7 +15,9 @@ using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using INT_PTR = std::intptr_t;
 using LONG_PTR = std::intptr_t;
-using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+// A window procedure's calling convention: __stdcall on 32-bit Windows, the platform's own here.
+#define CALLBACK
+using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 
 constexpr unsigned LOWORD(std::uintptr_t v) { return static_cast<unsigned>(v & 0xFFFF); }
 constexpr unsigned HIWORD(std::uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFF); }

@@ -53,16 +53,16 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
   return SendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
 }
 
-bool SetDlgItemText(HWND dialog, int id, const char16_t* text) {
+bool SetDlgItemText(HWND dialog, int id, const WCHAR* text) {
   Window* c = GetDlgItem(dialog, id);
   if (!c) return false;
-  c->setText(text ? std::u16string(text) : std::u16string());
+  c->setText(text ? WideString(text) : WideString());
   return true;
 }
 
 bool SetDlgItemInt(HWND dialog, int id, UINT value, bool isSigned) {
   std::string digits = isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value);
-  return SetDlgItemText(dialog, id, std::u16string(digits.begin(), digits.end()).c_str());
+  return SetDlgItemText(dialog, id, WideString(digits.begin(), digits.end()).c_str());
 }
 
 bool EnableWindow(HWND window, bool enable) {
@@ -86,10 +86,10 @@ LONG_PTR GetWindowLongPtr(HWND window, int index) {
 
 HWND GetActiveWindow() { return dialogs::openDialogs.empty() ? nullptr : dialogs::openDialogs.back(); }
 
-int MessageBox(HWND owner, const char16_t* text, const char16_t* caption, UINT type) {
+int MessageBox(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) {
   dialogs::DialogDriver* driver = dialogs::dialogDriver();
   if (!driver) return 0;
-  return driver->messageBox(owner, text ? text : u"", caption ? caption : u"Error", type);
+  return driver->messageBox(owner, text ? text : TEXT(""), caption ? caption : TEXT("Error"), type);
 }
 
 HDC GetDC(HWND window) { return window ? nullptr : reinterpret_cast<HDC>(&dialogs::screenContext); }

@@ -1,6 +1,6 @@
-#include <dlfcn.h>
-
 #include "grablib/filter_module.h"
+
+#include "library_loading.h"
 
 namespace GrabLib {
 
@@ -16,17 +16,17 @@ std::unique_ptr<FilterModule> FilterModule::open(const std::string& path, std::s
     error = "\"" + path + "\" is not a frame-filter module (.ftf)";
     return nullptr;
   }
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string reason;
+  void* handle = detail::loadLibrary(path, reason);
   if (!handle) {
-    const char* reason = dlerror();
-    error = "Cannot load \"" + path + "\": " + (reason ? reason : "unknown error");
+    error = "Cannot load \"" + path + "\": " + reason;
     return nullptr;
   }
-  auto entry = reinterpret_cast<GetFilterFactoryFunction>(dlsym(handle, kGetFilterFactoryExport));
+  auto entry = reinterpret_cast<GetFilterFactoryFunction>(detail::findExport(handle, kGetFilterFactoryExport));
   FilterFactory* factory = entry ? entry() : nullptr;
   if (!factory) {
     error = "\"" + path + "\" has no " + kGetFilterFactoryExport + " export or gave no factory";
-    dlclose(handle);
+    detail::freeLibrary(handle);
     return nullptr;
   }
   return std::unique_ptr<FilterModule>(new FilterModule(handle, factory, path));
@@ -35,6 +35,6 @@ std::unique_ptr<FilterModule> FilterModule::open(const std::string& path, std::s
 FilterModule::FilterModule(void* handle, FilterFactory* factory, std::string path)
     : handle_(handle), factory_(factory), path_(std::move(path)) {}
 
-FilterModule::~FilterModule() { dlclose(handle_); }
+FilterModule::~FilterModule() { detail::freeLibrary(handle_); }
 
 }  // namespace GrabLib
