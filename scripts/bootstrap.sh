@@ -11,7 +11,7 @@ packages=(
   zlib1g-dev
   libasound2-dev
   # series curve window: charts and their SVG export
-  qt6-charts-dev qt6-svg-dev
+  qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   # tests
   libgtest-dev libgmock-dev googletest xvfb xauth xdotool x11-utils x11-apps
   # screenshots: a small window manager for focus and menus, xwd to PNG
