@@ -83,14 +83,14 @@ zero_here() {
 trigger() {
   xdotool windowactivate --sync "$sim" 2>/dev/null || true
   xdotool keydown space
-  sleep 0.15
+  sleep ${PRESS:-0.4}
   xdotool keyup space
-  sleep 0.6
+  sleep ${AFTER_PRESS:-0.8}
 }
 
-# Measures `n` rings: next border, trigger.
+# Measures `n` rings: next border, a moment for the reading to arrive, trigger.
 measure() {
-  for ((r = 0; r < $1; r++)); do borders 1; trigger; done
+  for ((r = 0; r < $1; r++)); do borders 1; sleep 0.5; trigger; done
 }
 
 save_project_as() {
@@ -102,7 +102,7 @@ save_project_as() {
   xdotool key ctrl+a
   xdotool type --delay 5 "$1"
   xdotool key Return
-  wait_for 10 test -s "$1"
+  wait_for 60 test -s "$1" || { echo "series-curve: the project was not saved" >&2; exit 1; }
 }
 
 # 1. The reference: the whole sample.

@@ -61,12 +61,23 @@ std::optional<CrossdateArguments> Parse(const QStringList& arguments, QString& e
       continue;
     }
     QString value;
+    bool inlineValue = false;
     if (const qsizetype eq = option.indexOf(u'='); eq > 0) {
       value = option.mid(eq + 1);
       option.truncate(eq);
-    } else if (i + 1 < arguments.size()) {
+      inlineValue = true;
+    }
+    static const QStringList kValueOptions = {QStringLiteral("--series"),
+                                              QStringLiteral("--reference-series"),
+                                              QStringLiteral("--min-overlap"),
+                                              QStringLiteral("--top")};
+    if (!kValueOptions.contains(option)) {
+      error = QStringLiteral("unknown option %1").arg(option);
+      return std::nullopt;
+    }
+    if (!inlineValue && i + 1 < arguments.size()) {
       value = arguments[++i];
-    } else {
+    } else if (!inlineValue) {
       error = QStringLiteral("%1 needs a value").arg(option);
       return std::nullopt;
     }
@@ -80,8 +91,7 @@ std::optional<CrossdateArguments> Parse(const QStringList& arguments, QString& e
     if (option == QStringLiteral("--series")) parsed.Series << value;
     else if (option == QStringLiteral("--reference-series")) parsed.ReferenceSeries = value;
     else if (option == QStringLiteral("--min-overlap")) number(3, parsed.MinOverlap);
-    else if (option == QStringLiteral("--top")) number(1, parsed.Top);
-    else error = QStringLiteral("unknown option %1").arg(option);
+    else number(1, parsed.Top);
     if (!error.isEmpty()) return std::nullopt;
   }
   if (positional.size() != 2) {
@@ -153,8 +163,10 @@ QString PositionsText(const std::vector<PositionStats>& best, const RingSeries& 
   for (const PositionStats& p : best) {
     QString years;
     if (dated)
-      years = QStringLiteral(" %1-%2").arg(*reference.FirstYear + p.Offset, 6)
-                  .arg(*reference.FirstYear + p.Offset + rings - 1, -6);
+      years = QStringLiteral(" %1").arg(QStringLiteral("%1-%2")
+                                             .arg(*reference.FirstYear + p.Offset)
+                                             .arg(*reference.FirstYear + p.Offset + rings - 1),
+                                         12);
     text += QStringLiteral("  %1%2 %3 %4 %5 %6 %7 %8 %9\n")
                 .arg(p.Offset, 7)
                 .arg(years)
