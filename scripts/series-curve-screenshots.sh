@@ -33,17 +33,19 @@ keys_to() {
   xdotool key --clearmodifiers "$@"
 }
 
+# Sets $main and $sim; fails until both windows are there.
+find_windows() {
+  main=$(window "XYLOMET CORVANE" || true)
+  sim=$(window "Simulated measuring table" || true)
+  [ -n "$main" ] && [ -n "$sim" ]
+}
+
 # Starts the program in simulation mode; sets $main and $sim.
 start_program() {
   "$build/bin/xylomet" --simulate &
   program=$!
   pids+=($program)
-  wait_for 20 has_window "XYLOMET CORVANE" || { echo "series-curve: no main window" >&2; exit 1; }
-  wait_for 10 has_window "Simulated measuring table" || { echo "series-curve: no simulator" >&2; exit 1; }
-  sleep 1
-  main=$(window "XYLOMET CORVANE" || true)
-  sim=$(window "Simulated measuring table" || true)
-  [ -n "$main" ] && [ -n "$sim" ] || { echo "series-curve: windows vanished" >&2; exit 1; }
+  wait_for 40 find_windows || { echo "series-curve: no main or simulator window" >&2; exit 1; }
   wait_for 10 no_window "About XYLOMET" || true
   sleep 1
 }
@@ -83,14 +85,14 @@ zero_here() {
 trigger() {
   xdotool windowactivate --sync "$sim" 2>/dev/null || true
   xdotool keydown space
-  sleep ${PRESS:-0.4}
+  sleep ${PRESS:-0.15}
   xdotool keyup space
-  sleep ${AFTER_PRESS:-0.8}
+  sleep ${AFTER_PRESS:-1.0}
 }
 
 # Measures `n` rings: next border, a moment for the reading to arrive, trigger.
 measure() {
-  for ((r = 0; r < $1; r++)); do borders 1; sleep 0.5; trigger; done
+  for ((r = 0; r < $1; r++)); do borders 1; sleep ${AFTER_CRANK:-1.0}; trigger; done
 }
 
 save_project_as() {

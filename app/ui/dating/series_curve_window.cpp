@@ -17,6 +17,7 @@
 #include "app/data/project_state.h"
 #include "app/dating/dating_format.h"
 #include "app/dating/exchange_file.h"
+#include "app/dating/records/dating_records.h"
 #include "app/ui/common/user_prompts.h"
 #include "app/ui/dating/series_curve_chart.h"
 
@@ -74,8 +75,10 @@ TSeriesCurveWindow::TSeriesCurveWindow(TProjectState& state, UserPrompts& prompt
   auto* split = new QSplitter(Qt::Vertical);
   split->addWidget(Chart);
   split->addWidget(Positions);
-  split->setStretchFactor(0, 3);
+  split->setStretchFactor(0, 2);
   split->setStretchFactor(1, 1);
+  Positions->setMinimumHeight(Positions->horizontalHeader()->sizeHint().height() +
+                              4 * Positions->verticalHeader()->defaultSectionSize());
 
   L_Status = new QLabel;
   L_Status->setWordWrap(true);
@@ -147,11 +150,7 @@ void TSeriesCurveWindow::Refresh() {
   int rings = 0;
   if (series != nullptr && reference) {
     rings = static_cast<int>(series->Measurements.size());
-    RingSeries own;
-    own.Widths.reserve(series->Measurements.size());
-    for (const auto& m : series->Measurements)
-      own.Widths.push_back(static_cast<double>(series->Density ? m->EW + m->LW : m->RingWidth));
-    result_ = ComputeDating(own, *reference, SE_MinOverlap->value(), pinned_);
+    result_ = ComputeDating(RingSeriesOf(*series), *reference, SE_MinOverlap->value(), pinned_);
   } else if (series != nullptr) {
     rings = static_cast<int>(series->Measurements.size());
   }
