@@ -82,17 +82,19 @@ zero_here() {
   sleep 0.5
 }
 
+# The trigger is held long enough for a busy program to see it; a second reading of the same
+# press finds the value at zero and is refused with the error tone, as at a real table.
 trigger() {
   xdotool windowactivate --sync "$sim" 2>/dev/null || true
   xdotool keydown space
-  sleep ${PRESS:-0.15}
+  sleep ${PRESS:-1.2}
   xdotool keyup space
-  sleep ${AFTER_PRESS:-1.0}
+  sleep ${AFTER_PRESS:-0.5}
 }
 
 # Measures `n` rings: next border, a moment for the reading to arrive, trigger.
 measure() {
-  for ((r = 0; r < $1; r++)); do borders 1; sleep ${AFTER_CRANK:-1.0}; trigger; done
+  for ((r = 0; r < $1; r++)); do borders 1; sleep ${AFTER_CRANK:-0.3}; trigger; done
 }
 
 save_project_as() {

@@ -124,8 +124,13 @@ void TSeriesCurveChart::Show(const TMeasurementObject* series, const RingSeries*
   const double bottom = std::pow(10.0, std::floor(std::log10(low)));
   const double top = std::pow(10.0, std::ceil(std::log10(high * 1.05)));
   widths_->setRange(bottom, top > bottom ? top : bottom * 10);
-  rings_->setRange(firstX, std::max(lastX, firstX + 1));
-  rings_->applyNiceNumbers();
+  rings_->setRange(firstX - 0.5, std::max(lastX, firstX + 1) + 0.5);
+  // Ticks on round ring numbers, about eight of them over the range shown.
+  const double span = rings_->max() - rings_->min();
+  const double step = span > 400 ? 100 : span > 160 ? 50 : span > 80 ? 20 : span > 40 ? 10 : 5;
+  rings_->setTickType(QValueAxis::TicksDynamic);
+  rings_->setTickAnchor(0);
+  rings_->setTickInterval(step);
 
   if (breakRing) {
     const double x = *breakRing + 1;
