@@ -10,7 +10,7 @@
 
 TEST(SimulatorWindow, KeyBStopsJustPastEachBorderThenAtTheBark) {
   SimulatedMeasuringTable table(WoodSample::Synthetic(2026, 3), 4000, 1);
-  HeardTones tones;
+  HeardTones tones(table.State());
   SimulatorWindow window(table, tones);
   const WoodSample& sample = table.Sample();
   const double expected[] = {sample.RingStart(0), sample.RingStart(1), sample.RingStart(2),

@@ -4,14 +4,14 @@
 #include <map>
 
 const char kInfoUsage[] =
-    "Usage: xylomet-tool info FILE.{xylm,rwl,fh} [--values] [--json]\n"
+    "Usage: xylomet-tool info FILE.xylm [--values] [--json]\n"
     "Prints the project's description and, per series: name, species, kind, pith, the ring the\n"
     "sapwood border lies above, and the number of rings.\n"
     "  --values              also every ring's widths and remark\n"
     "  --json                as JSON\n";
 
 const char kConvertUsage[] =
-    "Usage: xylomet-tool convert IN.{xylm,rwl,fh} OUT.{fh,rwl,txt,xylm} [options]\n"
+    "Usage: xylomet-tool convert IN.xylm OUT.{fh,rwl,txt,xylm} [options]\n"
     "The output's extension picks the format: .fh Heidelberg, .rwl Tucson, .txt ASCII, .xylm a\n"
     "re-saved project. Options that do not apply to that format are refused.\n"
     "  --location TEXT       .fh: location line\n"
