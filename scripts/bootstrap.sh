@@ -10,12 +10,15 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev libexpat1-dev libhidapi-dev libxtst-dev libx11-dev
   zlib1g-dev
   libasound2-dev libyuv-dev
+  # series curve window: charts and their SVG export
+  qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   # tests
   libgtest-dev libgmock-dev googletest xvfb xauth xdotool x11-utils x11-apps
   # screenshots: a small window manager for focus and menus, xwd to PNG
   openbox netpbm
   # benchmarks and the peers they measure against
   libbenchmark-dev libswscale-dev libavutil-dev libopencv-core-dev libopencv-imgproc-dev
+  libgsl-dev
   # the two modules for Windows: cross compilers (32 and 64 bit) and wine to run their tests
   mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 wine32:i386
 )

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A short fuzz run of every fuzz target (clang-14, libFuzzer, ASan, UBSan): the project file
-# reader, the base64 decoder, the measuring journal, camera frames, the frame filters and the
-# colour-space kernels.
+# reader, the base64 decoder, the measuring journal, camera frames, the ring-width file readers,
+# the frame filters and the colour-space kernels.
 # Usage: scripts/fuzz.sh [seconds per target, default 60] [target ...]
 # Findings land in build/fuzz/findings/; the seed corpora in fuzz/*/corpus/ are never changed.
 set -euo pipefail
@@ -10,9 +10,11 @@ seconds=${1:-60}
 shift || true
 # target name, then the longest input worth trying
 declare -A max_len=([project_reader]=65536 [base64]=65536 [journal]=65536 [camera_frames]=65536
-                   [framefilters]=65536 [yuvfilter_convert]=4096)
+                   [tucson_reader]=16384 [heidelberg_reader]=16384 [framefilters]=65536
+                   [yuvfilter_convert]=4096)
 targets=("$@")
-((${#targets[@]})) || targets=(project_reader base64 journal camera_frames framefilters yuvfilter_convert)
+((${#targets[@]})) || targets=(project_reader base64 journal camera_frames tucson_reader heidelberg_reader
+                             framefilters yuvfilter_convert)
 
 cmake --preset fuzz
 cmake --build --preset fuzz -j2 --target "${targets[@]/#/fuzz_}"

@@ -70,6 +70,10 @@ SimulatorWindow::SimulatorWindow(SimulatedMeasuringTable& table, const HeardTone
   trigger_->setFocusPolicy(Qt::NoFocus);
   auto* back = new QPushButton(QStringLiteral("◀ Crank back"));
   auto* forward = new QPushButton(QStringLiteral("Crank forward ▶"));
+  auto* nextBorder = new QPushButton(QStringLiteral("Next border ▶|"));
+  nextBorder->setToolTip(QStringLiteral("Crank on to just past the next ring border (B)"));
+  nextBorder->setFocusPolicy(Qt::NoFocus);
+  connect(nextBorder, &QPushButton::clicked, this, [this] { CrankToNextBorder(); });
   back->setAutoRepeat(true);
   forward->setAutoRepeat(true);
   back->setFocusPolicy(Qt::NoFocus);
@@ -88,6 +92,7 @@ SimulatorWindow::SimulatorWindow(SimulatedMeasuringTable& table, const HeardTone
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(back);
   buttons->addWidget(forward);
+  buttons->addWidget(nextBorder);
   buttons->addStretch();
   buttons->addWidget(heard_);
   buttons->addStretch();
@@ -110,6 +115,23 @@ void SimulatorWindow::Crank(double revolutions) {
   Refresh();
 }
 
+void SimulatorWindow::CrankToNextBorder() {
+  // Just past the border, so the crosshair shows the new ring; every ring is then measured from
+  // the same distance past its border and its width comes out true.
+  constexpr double kPastBorderMm = 0.01;
+  const SimulatedMeasuringTable& table = table_;
+  const WoodSample& sample = table.Sample();
+  const double x = table.StagePosition();
+  const int rings = static_cast<int>(sample.Rings().size());
+  for (int i = 0; i <= rings; ++i) {
+    const double border = i < rings ? sample.RingStart(i) : sample.RingEnd(rings - 1);
+    if (border + kPastBorderMm > x + 1e-6) {
+      Crank((border + kPastBorderMm - x) / table.SpindleHubMm());
+      return;
+    }
+  }
+}
+
 void SimulatorWindow::SetTrigger(bool pressed) {
   table_.SetTriggerPressed(pressed);
   trigger_->setDown(pressed);
@@ -123,6 +145,7 @@ void SimulatorWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Left: Crank(-kKeyTurn * fine); break;
     case Qt::Key_PageDown: Crank(kPageTurn); break;
     case Qt::Key_PageUp: Crank(-kPageTurn); break;
+    case Qt::Key_B: CrankToNextBorder(); break;
     case Qt::Key_Space:
       if (!event->isAutoRepeat()) SetTrigger(true);
       break;

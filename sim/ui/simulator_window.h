@@ -1,7 +1,8 @@
 #pragma once
 // "Simulated measuring table": the operator's side of the simulation. Crank the spindle with the
 // mouse wheel, by dragging the sample strip or with the arrow keys (Shift: finer, Page keys:
-// whole turns), press the trigger with the button or the space bar, and read the true stage
+// whole turns; B: on to just past the next ring border, as an operator aiming at it would),
+// press the trigger with the button or the space bar, and read the true stage
 // position, the ring under the crosshair and the tones the program played.
 #include <QWidget>
 
@@ -25,6 +26,8 @@ class SimulatorWindow : public QWidget {
   static constexpr double kPageTurn = 1.0;
 
   void Crank(double revolutions);
+  // Cranks forward until the crosshair stands just past the next ring border (or the bark).
+  void CrankToNextBorder();
   void SetTrigger(bool pressed);
 
  protected:

@@ -4,12 +4,16 @@
 #include <cstdio>
 
 #include "tools/xylomet-tool/convert_command.h"
+#include "tools/xylomet-tool/crossdate_command.h"
 #include "tools/xylomet-tool/info_command.h"
 #include "tools/xylomet-tool/tool_arguments.h"
 #include "tools/xylomet-tool/tool_output.h"
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
+  // crossdate reads its own options.
+  if (app.arguments().size() > 1 && app.arguments()[1] == QStringLiteral("crossdate"))
+    return RunCrossdate(app.arguments().mid(2));
   const ParsedArguments parsed = ParseToolArguments(app.arguments().mid(1));
   if (!parsed.Arguments) {
     Fail(QString(), parsed.Error);

@@ -4,9 +4,11 @@
 #include <QLocale>
 
 #include "app/data/project_file.h"
+#include "tools/xylomet-tool/exchange_loading.h"
 #include "tools/xylomet-tool/tool_output.h"
 
 std::unique_ptr<TProject> LoadProjectForTool(const QString& fileName) {
+  if (IsExchangeFile(fileName)) return LoadExchangeFileForTool(fileName);
   if (!QFileInfo(fileName).isFile()) {
     Fail(fileName, QFileInfo::exists(fileName) ? QStringLiteral("not a file")
                                                : QStringLiteral("no such file"));

@@ -1,5 +1,6 @@
 #pragma once
-// Reads a project file for the tool with the same reader the program uses.
+// Reads a project file for the tool with the same reader the program uses; a Tucson (.rwl) or
+// Heidelberg (.fh) file gives a project of its series.
 #include <QString>
 #include <memory>
 

@@ -28,8 +28,10 @@ const char kToolUsage[] =
     "Usage:\n"
     "  xylomet-tool info FILE.xylm [--values] [--json]\n"
     "  xylomet-tool convert IN.xylm OUT.{fh,rwl,txt,xylm} [options]\n"
+    "  xylomet-tool crossdate FILE REFERENCE [options]\n"
     "  xylomet-tool COMMAND --help     the command's options\n"
-    "  xylomet-tool --version\n";
+    "  xylomet-tool --version\n"
+    "IN and FILE may also be Tucson (.rwl) or Heidelberg (.fh) files.\n";
 
 const char kToolVersion[] = "xylomet-tool " XYLOMET_VERSION "\n";
 

@@ -16,6 +16,7 @@
 #include "app/ui/common/guarded.h"
 #include "app/ui/journal/windows/journal_link.h"
 #include "app/ui/common/qt_user_prompts.h"
+#include "app/ui/dating/series_curve_dock.h"
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/command_line.h"
 #include "app/ui/main/motor_state.h"
@@ -29,6 +30,7 @@
 #include "app/ui/measuring/encoder_setup.h"
 #include "app/ui/measuring/measuring_cycle.h"
 #include "app/ui/measuring/windows/measuring_link.h"
+#include "app/ui/project/measurement_list_model.h"
 #include "app/ui/project/series_tree_model.h"
 #include "app/ui/project/tf_display_image.h"
 #include "app/ui/project/tf_edit_project.h"
@@ -110,6 +112,8 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   // In simulation mode the operator's table runs as a program of its own.
   SimulatorProcess simulator(encoder.Station(), ctx.ProgramDir);
   TJournalLink journal(ctx, main, quadrel, cycle, encoder.Tones());
+  AddSeriesCurveDock(main, *main.M_Windows, projects, prompts,
+                     {quadrel.VSTMModel, quadrel.VSTPModel});
   splash.SetFinishedAction([&main] {
     if (main.P_Dock->widget() != nullptr) main.P_Dock->show();
   });
