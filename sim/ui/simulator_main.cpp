@@ -1,9 +1,12 @@
 // xylomet-simulator: the operator's side of the simulated measuring table, a program of its own
 // so that the program's user interface (busy, or showing a modal message box) never holds up the
 // crank or the trigger. `--table NAME` opens the shared state that `xylomet --simulate` created;
-// the window closes itself when that program has gone.
+// the window closes itself when that program has gone. With XYLOMET_BUS_LOG naming a file in
+// its environment it appends the boxes' bus events there ("<steady-clock ns> <L|P|T>" a line:
+// count latches, preset loads, trigger seen), which measuring scripts read.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -52,5 +55,21 @@ int main(int argc, char** argv) {
     if (!SharedTableState::ProcessAlive(owner)) QCoreApplication::quit();
   });
   watch.start(500);
+
+  QFile busLog(qEnvironmentVariable("XYLOMET_BUS_LOG"));
+  uint64_t nextEvent = 0;
+  state->ReadBusEvents(&nextEvent, [](int64_t, char) {});  // from now on
+  QTimer logTimer;
+  if (!busLog.fileName().isEmpty() && busLog.open(QIODevice::Append | QIODevice::Text)) {
+    QObject::connect(&logTimer, &QTimer::timeout, &app, [&] {
+      QByteArray lines;
+      state->ReadBusEvents(&nextEvent, [&](int64_t timeNs, char kind) {
+        lines += QByteArray::number(static_cast<qlonglong>(timeNs)) + ' ' + kind + '\n';
+      });
+      busLog.write(lines);
+      busLog.flush();
+    });
+    logTimer.start(100);
+  }
   return app.exec();
 }
