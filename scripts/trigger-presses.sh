@@ -26,20 +26,8 @@ busy_pids=()
 stop_load() { for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done; busy_pids=(); }
 trap 'stop_load; end_desktop; [ -n "${KEEP:-}" ] || rm -rf "$out"' EXIT
 
-keys_to() {
-  local id=$1; shift
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
-  xdotool key --clearmodifiers "$@"
-}
-
 export XYLOMET_BUS_LOG=$out/bus.log
-"$build/bin/xylomet" --simulate &
-pids+=($!)
-wait_for 20 has_window "XYLOMET CORVANE" || { echo "trigger-presses: no main window" >&2; exit 1; }
-main=$(window "XYLOMET CORVANE")
-wait_for 10 has_window "Simulated measuring table" || { echo "trigger-presses: no simulator" >&2; exit 1; }
-sim=$(window "Simulated measuring table")
-wait_for 10 no_window "About XYLOMET" || true
+start_simulated_program trigger-presses
 xdotool windowmove "$sim" 0 640
 
 # File > New Project (editor: Ok), the first series' name.

@@ -103,3 +103,23 @@ shot() {
   rm -f "$file.new"
   echo "screenshots: $2 not taken, the window was gone" >&2
 }
+
+# Sends keys to the focused window after activating `id`.
+keys_to() {
+  local id=$1; shift
+  xdotool windowactivate --sync "$id" 2>/dev/null || true
+  xdotool key --clearmodifiers "$@"
+}
+
+# Starts `xylomet --simulate` (added to $pids) and waits for its main window ($main) and the
+# simulator window ($sim) and for the splash to go; `tag` prefixes the messages.
+start_simulated_program() {
+  local tag=$1
+  "$build/bin/xylomet" --simulate &
+  pids+=($!)
+  wait_for 20 has_window "XYLOMET CORVANE" || { echo "$tag: no main window" >&2; exit 1; }
+  main=$(window "XYLOMET CORVANE")
+  wait_for 10 has_window "Simulated measuring table" || { echo "$tag: no simulator window" >&2; exit 1; }
+  sim=$(window "Simulated measuring table")
+  wait_for 10 no_window "About XYLOMET" || true
+}

@@ -497,6 +497,7 @@ TEST_F(QuadrelTest, CountZeroKeepsTheTriggerOfTheReadBefore) {
     table.SetTriggerPressed(c.before);
     EXPECT_EQ(recorder.Next(2).triggered, c.before);
     box.Circuit().ForceCounter(0);
+    recorder.Next(2);  // from here on every poll latches the count 0
     table.SetTriggerPressed(c.pressedAtZero);
     const Delivery d = recorder.Next(2);
     EXPECT_EQ(quadrel->RawValue(), 0);
