@@ -39,13 +39,14 @@ int main(int argc, char** argv) {
   SimulatedMeasuringTable table(SimulatedStation::SampleOf(state->Record()), state);
   HeardTones tones(*state);
   SimulatorWindow window(table, tones);
-  // At the bottom of the screen, where the program's main window leaves room, whole on it.
+  // Near the bottom of the screen, where the program's main window leaves room, whole on it
+  // with room for the frame and a panel that the desktop may add.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     const QSize size = window.size().expandedTo(window.sizeHint());
-    constexpr int kFrameAllowance = 80;  // title bar, borders and a panel the desktop may add
+    constexpr int kFrameAndPanel = 100;
     window.move(area.left() + std::max(0, (area.width() - size.width()) / 2),
-                area.top() + std::max(0, area.height() - size.height() - kFrameAllowance));
+                area.top() + std::max(0, area.height() - size.height() - kFrameAndPanel));
   }
   window.show();
 
