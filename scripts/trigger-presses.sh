@@ -11,6 +11,7 @@
 #   SCREENSHOT_DISPLAY (97), BUILD_DIR (build/release)
 # Exit status 0 when every press became exactly one ring of the right width.
 set -euo pipefail
+trap 'echo "trigger-presses: stopped at line $LINENO" >&2' ERR
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/release}
 presses=${PRESSES:-20}
@@ -28,7 +29,7 @@ trap 'stop_load; end_desktop; [ -n "${KEEP:-}" ] || rm -rf "$out"' EXIT
 
 export XYLOMET_BUS_LOG=$out/bus.log
 start_simulated_program trigger-presses
-xdotool windowmove "$sim" 0 640
+xdotool windowmove "$sim" 0 640 2>/dev/null || true
 
 # File > New Project (editor: Ok), the first series' name.
 keys_to "$main" alt+f
