@@ -16,13 +16,7 @@ start_desktop measuring "$display" 1280x900x24
 project=$(realpath "$out")/measured.xylm
 rm -f "$project"
 
-"$build/bin/xylomet" --simulate &
-pids+=($!)
-wait_for 20 has_window "XYLOMET CORVANE" || { echo "measuring: no main window" >&2; exit 1; }
-main=$(window "XYLOMET CORVANE")
-wait_for 10 has_window "Simulated measuring table" || { echo "measuring: no simulator window" >&2; exit 1; }
-sim=$(window "Simulated measuring table")
-wait_for 10 no_window "About XYLOMET" || true
+start_simulated_program measuring
 # The simulator below the main window, so both can be seen.
 xdotool windowmove "$sim" 0 600
 

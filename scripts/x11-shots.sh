@@ -125,3 +125,16 @@ new_project_with_series() {
   xdotool type --delay 20 "$series"
   xdotool key Return
 }
+
+# Starts `xylomet --simulate` (added to $pids) and waits for its main window ($main) and the
+# simulator window ($sim) and for the splash to go; `tag` prefixes the messages.
+start_simulated_program() {
+  local tag=$1
+  "$build/bin/xylomet" --simulate &
+  pids+=($!)
+  wait_for 20 has_window "XYLOMET CORVANE" || { echo "$tag: no main window" >&2; exit 1; }
+  main=$(window "XYLOMET CORVANE")
+  wait_for 10 has_window "Simulated measuring table" || { echo "$tag: no simulator window" >&2; exit 1; }
+  sim=$(window "Simulated measuring table")
+  wait_for 10 no_window "About XYLOMET" || true
+}

@@ -2,11 +2,12 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <chrono>
+#include <thread>
 
 void SettlingWait(int milliseconds) {
   using Clock = std::chrono::steady_clock;
   const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  if (end - Clock::now() > kSettlingSpin) std::this_thread::sleep_until(end - kSettlingSpin);
   while (Clock::now() < end) {
   }
   QCoreApplication* app = QCoreApplication::instance();

@@ -1,13 +1,13 @@
 #pragma once
 // Hands tasks from the polling thread to the user-interface thread and lets the polling thread
-// wait until they have run. The UI thread runs them from its event loop, or directly while it
-// waits for the polling thread (ServeUntil), so neither thread can block the other.
+// wait until they have run. The UI thread runs them from its event loop, ahead of the other
+// events waiting there, or directly while it waits for the polling thread (ServeUntil), so
+// neither thread can block the other.
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 
-class QObject;
 
 class TUiHandOver {
  public:
@@ -21,13 +21,17 @@ class TUiHandOver {
   void Signal(const std::function<void()>& change);
   // UI thread: serves hand-overs until `condition` (checked under the lock) holds.
   void ServeUntil(const std::function<bool()>& condition);
+  // Any thread: a task waits to be served.
+  bool Pending();
   // UI thread: true while a handed-over task runs.
   bool Serving() const { return serving_ > 0; }
 
  private:
+  class ServeEvent;
+  class Context;
   void ServePending();
 
-  std::unique_ptr<QObject> context_;
+  std::unique_ptr<Context> context_;
   std::mutex mutex_;
   std::condition_variable changed_;
   const std::function<void()>* pending_ = nullptr;

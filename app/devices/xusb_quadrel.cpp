@@ -53,6 +53,7 @@ void TFetchThread::Idle(int milliseconds) {
 
 void TFetchThread::Execute() {
   threadId_ = CurrentNativeThreadId();
+  NameCurrentThread("quadrel-poll");
   Quadrel->ApplyPriorityTo(threadId_);
   Quadrel->Detect();
   Quadrel->handOver_.Signal([this] { Quadrel->detected_ = true; });

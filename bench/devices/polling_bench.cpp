@@ -6,11 +6,13 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "app/data/project_state.h"
+#include "app/devices/settling_wait.h"
 #include "app/devices/tone_generator.h"
 #include "app/devices/ui_hand_over.h"
 #include "app/devices/xusb_quadrel.h"
@@ -23,7 +25,9 @@ namespace {
 
 void Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+// The program's own cost: no settling waits, no pause, reports without bus time.
 std::unique_ptr<TXUSBQuadrel> FastQuadrel(SimulatedStation& station) {
+  station.Box().SetBusTiming(false);
   auto q = std::make_unique<TXUSBQuadrel>(
       TQuadrelEnvironment{XYLOMET_SIM_IO_DIR, &station.LegacyDriver()});
   q->SetWaitState(0);
@@ -149,6 +153,45 @@ void BM_HandOverQtBlockingQueued(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_HandOverQtBlockingQueued)->UseRealTime();
+
+// Settling waits of 1, 5 and 20 ms: ours (sleep, then spin the last 200 µs) beside a pure
+// busy wait and a plain sleep. Real time is the wait's length, CPU time what it costs a core;
+// late_us is how much longer than asked a wait took (mean and worst), short the waits that
+// ended early (must be 0 for ours and the busy wait).
+template <typename Wait>
+void RunWaits(benchmark::State& state, Wait wait) {
+  using Clock = std::chrono::steady_clock;
+  const int ms = static_cast<int>(state.range(0));
+  double lateSum = 0, lateMax = 0;
+  int64_t shortWaits = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    wait(ms);
+    const double late =
+        std::chrono::duration<double, std::micro>(Clock::now() - start).count() - ms * 1000.0;
+    lateSum += late;
+    lateMax = std::max(lateMax, late);
+    if (late < 0) ++shortWaits;
+  }
+  state.counters["late_us"] = lateSum / static_cast<double>(state.iterations());
+  state.counters["late_us_max"] = lateMax;
+  state.counters["short"] = static_cast<double>(shortWaits);
+}
+
+void BM_SettlingWaitOurs(benchmark::State& state) { RunWaits(state, SettlingWait); }
+void BM_SettlingWaitBusy(benchmark::State& state) {
+  RunWaits(state, [](int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+    }
+  });
+}
+void BM_SettlingWaitSleep(benchmark::State& state) {
+  RunWaits(state, [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+}
+BENCHMARK(BM_SettlingWaitOurs)->Arg(1)->Arg(5)->Arg(20)->UseRealTime()->Iterations(100);
+BENCHMARK(BM_SettlingWaitBusy)->Arg(1)->Arg(5)->Arg(20)->UseRealTime()->Iterations(100);
+BENCHMARK(BM_SettlingWaitSleep)->Arg(1)->Arg(5)->Arg(20)->UseRealTime()->Iterations(100);
 
 }  // namespace
 

@@ -64,7 +64,7 @@ void IowKitCloseDevice(IOWKIT_HANDLE) {
 uint32_t IowKitWrite(IOWKIT_HANDLE device, uint32_t pipe, const char* buffer, uint32_t length) {
   std::chrono::microseconds busTime{0};
   const uint32_t written = WithDevice(device, 0u, [&](SimulatedIoWarrior& d) {
-    busTime = d.TransferTime(pipe, false);
+    busTime = d.BusWait(pipe, false);
     return d.Write(pipe, reinterpret_cast<const uint8_t*>(buffer), length);
   });
   std::this_thread::sleep_for(busTime);
@@ -74,7 +74,7 @@ uint32_t IowKitWrite(IOWKIT_HANDLE device, uint32_t pipe, const char* buffer, ui
 uint32_t IowKitRead(IOWKIT_HANDLE device, uint32_t pipe, char* buffer, uint32_t length) {
   std::chrono::microseconds busTime{0};
   const uint32_t read = WithDevice(device, 0u, [&](SimulatedIoWarrior& d) {
-    busTime = d.TransferTime(pipe, true);
+    busTime = d.BusWait(pipe, true);
     return d.Read(pipe, reinterpret_cast<uint8_t*>(buffer), length);
   });
   std::this_thread::sleep_for(busTime);

@@ -40,9 +40,15 @@ void CounterChip::ControlWord(uint8_t word) {
         quadMode_ = 0;
       }
       if (word & 0x01) pointer_ = 0;
-      if (word & 0x02) latch_ = counter_;
+      if (word & 0x02) {
+        latch_ = counter_;
+        ++latches_;
+      }
       if (word & 0x04) counter_ = 0;
-      if (word & 0x08) counter_ = preset_;
+      if (word & 0x08) {
+        counter_ = preset_;
+        ++presetLoads_;
+      }
       break;
     case 1:
       inputControl_ = word & 0x3F;

@@ -26,10 +26,16 @@ void SimulatedQuadrelBox::WritePort(int port, uint8_t value) {
 }
 
 void SimulatedQuadrelBox::ApplyLocked() {
+  const uint64_t latches = chip_.Latches(), loads = chip_.PresetLoads();
   chip_.SetBusLines(port0_, port1_ & 0x01, port1_ & 0x04, port1_ & 0x08);
+  if (chip_.Latches() != latches) {
+    table_.State().LogBusEvent('L');
+    triggerLogged_ = false;
+  }
+  if (chip_.PresetLoads() != loads) table_.State().LogBusEvent('P');
 }
 
-std::pair<uint8_t, uint8_t> SimulatedQuadrelBox::ReadPins() const {
+std::pair<uint8_t, uint8_t> SimulatedQuadrelBox::ReadPins() {
   std::lock_guard lock(table_.Lock());
   const std::optional<uint8_t> driven =
       floating_ ? std::optional<uint8_t>{} : chip_.DrivenData();
@@ -41,7 +47,12 @@ std::pair<uint8_t, uint8_t> SimulatedQuadrelBox::ReadPins() const {
     port0 = port0_ & bus;
   else
     port0 = reading ? bus : port0_;
-  const uint8_t trigger = table_.TriggerPressed() ? triggerMask_ : 0;
+  const bool pressed = table_.TriggerPressed();
+  if (pressed && !triggerLogged_) {
+    table_.State().LogBusEvent('T');
+    triggerLogged_ = true;
+  }
+  const uint8_t trigger = pressed ? triggerMask_ : 0;
   const uint8_t port1 = static_cast<uint8_t>((port1_ & ~triggerMask_) | trigger);
   return {port0, port1};
 }

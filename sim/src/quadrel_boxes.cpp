@@ -53,10 +53,17 @@ uint32_t SimulatedQuadrelV3Box::Read(uint32_t pipe, uint8_t* data, uint32_t leng
   return kIow24SpecialReportSize;
 }
 
-std::chrono::microseconds SimulatedQuadrelV3Box::TransferTime(uint32_t pipe, bool read) const {
-  if (!busTiming_) return std::chrono::microseconds{0};
-  if (pipe == kIowPipeIoPins) return kReportTime;
-  return read ? kPinStateTime : std::chrono::microseconds{0};
+std::chrono::microseconds SimulatedQuadrelV3Box::BusWait(uint32_t pipe, bool read) {
+  using namespace std::chrono;
+  if (!busTiming_) return microseconds{0};
+  std::lock_guard lock(mutex_);
+  const steady_clock::time_point now = steady_clock::now();
+  busFreeAt_ = std::max(busFreeAt_, now);
+  if (pipe == kIowPipeIoPins) busFreeAt_ += kReportTime;
+  if (pipe != kIowPipeIoPins && read) busFreeAt_ += kPinStateTime;
+  // Reports are queued; a reply is waited for.
+  if (!read) return microseconds{0};
+  return duration_cast<microseconds>(busFreeAt_ - now);
 }
 
 SimulatedLegacyQuadrelBox::SimulatedLegacyQuadrelBox(SimulatedMeasuringTable& table)

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+// The picture is drawn once per camera frame, so the sines are taken per column and per row and
+// combined per pixel (sin(a + b) = sin a cos b + cos a sin b), not per pixel.
 void RenderSamplePicture(const WoodSample& sample, double centreMm, int width, int height,
                          uint8_t* rgb, std::ptrdiff_t stride) {
   if (width <= 0 || height <= 0) return;

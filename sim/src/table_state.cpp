@@ -47,6 +47,15 @@ int64_t SharedTableState::NowNs() {
       .count();
 }
 
+void SharedTableState::LogBusEvent(char kind) {
+  BusEventLog& log = record_->busEvents;
+  const uint64_t index = log.count.load(std::memory_order_relaxed);
+  BusEventLog::Event& e = log.events[index % BusEventLog::kCapacity];
+  e.timeNs = NowNs();
+  e.kind = static_cast<uint32_t>(kind);
+  log.count.store(index + 1, std::memory_order_release);
+}
+
 // The stage lock is held for a few instructions only; a waiter yields rather than sleeps.
 template <typename Use>
 auto SharedTableState::WithStage(Use use) const {

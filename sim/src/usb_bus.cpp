@@ -73,6 +73,6 @@ void SimulatedIoWarrior::Unplug() {
 
 uint32_t SimulatedIoWarrior::Write(uint32_t, const uint8_t*, uint32_t length) { return length; }
 uint32_t SimulatedIoWarrior::Read(uint32_t, uint8_t*, uint32_t) { return 0; }
-std::chrono::microseconds SimulatedIoWarrior::TransferTime(uint32_t, bool) const {
+std::chrono::microseconds SimulatedIoWarrior::BusWait(uint32_t, bool) {
   return std::chrono::microseconds{0};
 }

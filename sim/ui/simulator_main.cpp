@@ -1,9 +1,12 @@
 // xylomet-simulator: the operator's side of the simulated measuring table, a program of its own
 // so that the program's user interface (busy, or showing a modal message box) never holds up the
 // crank or the trigger. `--table NAME` opens the shared state that `xylomet --simulate` created;
-// the window closes itself when that program has gone.
+// the window closes itself when that program has gone. With XYLOMET_BUS_LOG naming a file in
+// its environment it appends the boxes' bus events there ("<steady-clock ns> <L|P|T>" a line:
+// count latches, preset loads, trigger seen), which measuring scripts read.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -36,13 +39,14 @@ int main(int argc, char** argv) {
   SimulatedMeasuringTable table(SimulatedStation::SampleOf(state->Record()), state);
   HeardTones tones(*state);
   SimulatorWindow window(table, tones);
-  // At the bottom of the screen, where the program's main window leaves room, whole on it.
+  // Near the bottom of the screen, where the program's main window leaves room, whole on it
+  // with room for the frame and a panel that the desktop may add.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     const QSize size = window.size().expandedTo(window.sizeHint());
-    constexpr int kFrameAllowance = 80;  // title bar, borders and a panel the desktop may add
+    constexpr int kFrameAndPanel = 100;
     window.move(area.left() + std::max(0, (area.width() - size.width()) / 2),
-                area.top() + std::max(0, area.height() - size.height() - kFrameAllowance));
+                area.top() + std::max(0, area.height() - size.height() - kFrameAndPanel));
   }
   window.show();
 
@@ -52,5 +56,21 @@ int main(int argc, char** argv) {
     if (!SharedTableState::ProcessAlive(owner)) QCoreApplication::quit();
   });
   watch.start(500);
+
+  QFile busLog(qEnvironmentVariable("XYLOMET_BUS_LOG"));
+  uint64_t nextEvent = 0;
+  state->ReadBusEvents(&nextEvent, [](int64_t, char) {});  // from now on
+  QTimer logTimer;
+  if (!busLog.fileName().isEmpty() && busLog.open(QIODevice::Append | QIODevice::Text)) {
+    QObject::connect(&logTimer, &QTimer::timeout, &app, [&] {
+      QByteArray lines;
+      state->ReadBusEvents(&nextEvent, [&](int64_t timeNs, char kind) {
+        lines += QByteArray::number(static_cast<qlonglong>(timeNs)) + ' ' + kind + '\n';
+      });
+      busLog.write(lines);
+      busLog.flush();
+    });
+    logTimer.start(100);
+  }
   return app.exec();
 }

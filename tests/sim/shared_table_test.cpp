@@ -79,3 +79,27 @@ TEST(SharedTable, StageMotorMovesTheStageInRealTimeUntilStopped) {
   EXPECT_LE(station.Table().StagePosition(), stopped);  // 1 mm on, at least 1 mm back
   EXPECT_EQ(box.Chip().Counter(), 0x7F0000u - static_cast<uint32_t>(station.Table().EncoderEdge()));
 }
+
+TEST(SharedTable, BoxesLogLatchesPresetLoadsAndTheTriggerOncePerLatch) {
+  SimulatedStation station(100, 1, 5, 20);
+  SimulatedQuadrelBox& box = station.Box().Circuit();
+  uint64_t next = 0;
+  std::string kinds;
+  auto read = [&] {
+    station.Table().State().ReadBusEvents(&next, [&](int64_t, char kind) { kinds += kind; });
+  };
+  ProgramChip(box);  // ends with the preset load
+  read();
+  EXPECT_EQ(kinds, "P");
+  auto latch = [&] {
+    for (uint8_t lines : {0x0F, 0x0E, 0x0F}) box.WritePorts(0x03, lines);
+  };
+  station.Table().SetTriggerPressed(true);
+  latch();
+  box.ReadPins();
+  box.ReadPins();  // the same latch: the trigger is logged once
+  latch();
+  box.ReadPins();
+  read();
+  EXPECT_EQ(kinds, "PLTLT");
+}

@@ -15,3 +15,5 @@ NativeThreadId CurrentNativeThreadId();
 bool ApplyThreadPriority(NativeThreadId thread, uint8_t priority);
 // The thread's scheduling niceness (Linux: -20 highest to 19 lowest).
 int ThreadNiceness(NativeThreadId thread);
+// Names the calling thread for the system's tools (top, /proc), at most 15 characters.
+void NameCurrentThread(const char* name);

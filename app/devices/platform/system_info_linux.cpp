@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -41,3 +42,5 @@ bool ApplyThreadPriority(NativeThreadId thread, uint8_t priority) {
 int ThreadNiceness(NativeThreadId thread) {
   return getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
 }
+
+void NameCurrentThread(const char* name) { pthread_setname_np(pthread_self(), name); }

@@ -31,6 +31,9 @@ class CounterChip {
   int QuadratureMode() const { return quadMode_; }
   bool InputsEnabled() const { return (inputControl_ & 0x08) != 0; }
   uint8_t OutputControl() const { return outputControl_; }
+  // How often the counter has been copied into the output latch, and the preset into the counter.
+  uint64_t Latches() const { return latches_; }
+  uint64_t PresetLoads() const { return presetLoads_; }
   // Test hook for the counter's state before an operation (for example near the 24-bit wrap).
   void ForceCounter(uint32_t count) { counter_ = count & kMask; }
 
@@ -48,4 +51,6 @@ class CounterChip {
   int quadMode_ = 0;
   bool wr_ = true, cd_ = true, rd_ = true;
   bool a_ = false, b_ = false;
+  uint64_t latches_ = 0;
+  uint64_t presetLoads_ = 0;
 };

@@ -6,6 +6,7 @@
 //     must be written 0xFF before the chip's byte can be read;
 //   - tristate (legacy box): while the chip drives the bus, port 0 reads the chip's byte.
 // A floating bus (chip not answering) reads 0xFF through the pull-ups.
+// The box logs its latches, preset loads and trigger sightings in the table's bus event log.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -26,7 +27,7 @@ class SimulatedQuadrelBox {
   void WritePorts(uint8_t port0, uint8_t port1);
   void WritePort(int port, uint8_t value);
   // Pin levels of port 0 and port 1.
-  std::pair<uint8_t, uint8_t> ReadPins() const;
+  std::pair<uint8_t, uint8_t> ReadPins();
 
   void SetBusFloating(bool floating);
   // A copy of the chip's state, for inspection.
@@ -43,4 +44,5 @@ class SimulatedQuadrelBox {
   uint8_t port0_ = 0xFF;
   uint8_t port1_ = 0xFF;
   bool floating_ = false;
+  bool triggerLogged_ = false;  // since the last latch
 };

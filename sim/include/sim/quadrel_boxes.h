@@ -18,7 +18,9 @@
 //
 // The chip is slow to show what a port report changed: the first pin state asked for after a
 // report still shows the pins as they were before it (port 1 and the trigger included); later
-// ones show the pins as they are. Each report also takes its time on the bus.
+// ones show the pins as they are. Each report also takes its time on the bus: port reports are
+// queued and sent one after another, and a pin-state reply comes once the reports before it
+// and its own exchange have passed.
 class SimulatedQuadrelV3Box final : public SimulatedIoWarrior {
  public:
   static constexpr std::chrono::microseconds kReportTime{250};    // a port report
@@ -29,7 +31,7 @@ class SimulatedQuadrelV3Box final : public SimulatedIoWarrior {
 
   uint32_t Write(uint32_t pipe, const uint8_t* data, uint32_t length) override;
   uint32_t Read(uint32_t pipe, uint8_t* data, uint32_t length) override;
-  std::chrono::microseconds TransferTime(uint32_t pipe, bool read) const override;
+  std::chrono::microseconds BusWait(uint32_t pipe, bool read) override;
   // Off: reports take no bus time (benchmarks of the program's own cost).
   void SetBusTiming(bool on) { busTiming_ = on; }
 
@@ -44,6 +46,7 @@ class SimulatedQuadrelV3Box final : public SimulatedIoWarrior {
   // The pins before the last port report, shown by the next pin-state request.
   std::optional<std::pair<uint8_t, uint8_t>> pinsBeforeReport_;
   std::atomic<bool> busTiming_{true};
+  std::chrono::steady_clock::time_point busFreeAt_{};  // under mutex_
 };
 
 // The legacy box: one request per port access, [command, port, value]; command 0x14 reads the

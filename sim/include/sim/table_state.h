@@ -14,8 +14,22 @@
 #include <memory>
 #include <string>
 
+// What the boxes on the table saw of the program's polling, for measuring scripts: the time of
+// each count latch ('L'), each preset loaded into the counter ('P') and the first pin read of a
+// latch that showed the trigger pressed ('T'). A ring of the last kCapacity events; `count`
+// counts every event ever logged, so a reader knows what it missed.
+struct BusEventLog {
+  static constexpr uint32_t kCapacity = 4096;
+  struct Event {
+    std::atomic<int64_t> timeNs{0};
+    std::atomic<uint32_t> kind{0};
+  };
+  std::atomic<uint64_t> count{0};
+  Event events[kCapacity];
+};
+
 struct TableStateRecord {
-  static constexpr uint32_t kMagic = 0x584D5431;  // "XMT1"
+  static constexpr uint32_t kMagic = 0x584D5432;  // "XMT2"
 
   std::atomic<uint32_t> magic{0};
   std::atomic<int64_t> ownerPid{0};
@@ -32,6 +46,8 @@ struct TableStateRecord {
   double positionMm = 0;
   double speedMmPerSecond = 0;
   int64_t sinceNs = 0;
+
+  BusEventLog busEvents;
 };
 
 class SharedTableState {
@@ -69,6 +85,21 @@ class SharedTableState {
   double StageSpeed() const;
 
   static int64_t NowNs();
+
+  // One writer at a time (the boxes log under the table's lock).
+  void LogBusEvent(char kind);
+  // Calls `use(timeNs, kind)` for every event logged since `*next` and moves `*next` on; events
+  // overwritten before they were read are skipped.
+  template <typename Use>
+  void ReadBusEvents(uint64_t* next, Use use) const {
+    const BusEventLog& log = record_->busEvents;
+    const uint64_t end = log.count.load(std::memory_order_acquire);
+    if (end - *next > BusEventLog::kCapacity) *next = end - BusEventLog::kCapacity;
+    for (; *next < end; ++*next) {
+      const BusEventLog::Event& e = log.events[*next % BusEventLog::kCapacity];
+      use(e.timeNs.load(), static_cast<char>(e.kind.load()));
+    }
+  }
 
  private:
   struct Mapping;

@@ -55,9 +55,9 @@ class SimulatedIoWarrior {
   // Bytes accepted or delivered; 0 when the pipe has nothing.
   virtual uint32_t Write(uint32_t pipe, const uint8_t* data, uint32_t length);
   virtual uint32_t Read(uint32_t pipe, uint8_t* data, uint32_t length);
-  // How long a transfer on `pipe` keeps the caller waiting (the bus's time, not the device's
-  // lock: the IO library waits it out after the device has answered).
-  virtual std::chrono::microseconds TransferTime(uint32_t pipe, bool read) const;
+  // How long the transfer on `pipe` that is being made keeps the caller waiting: the bus's
+  // time, which the IO library waits out after the device has answered (not under its lock).
+  virtual std::chrono::microseconds BusWait(uint32_t pipe, bool read);
 
  private:
   const uint32_t productId_;

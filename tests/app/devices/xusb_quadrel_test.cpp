@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -386,6 +387,162 @@ TEST_F(QuadrelTest, ErrorInAHandlerIsReportedAndPollingGoesOn) {
   });
   ASSERT_TRUE(PumpUntil([&] { return calls >= 3; }));
   EXPECT_EQ(errors, QStringList{"frame capture failed"});
+}
+
+// Where a version-3 count read stands, as the box sees its requests: after the latch (control
+// word 0x03) come, per byte, RD high, RD low and three pin-state requests.
+struct ReadPosition {
+  int rdLow = 0;        // RD-low reports since the latch (1 to 3: the byte being read)
+  int pinRequests = 0;  // pin-state requests since the latch (1 to 9)
+  bool latched = false;
+  void See(const TrafficEntry& e) {
+    if (e.kind == 'W' && e.bytes[1] == 0x03 && e.bytes[2] == 0x0F && !latched) {
+      latched = true;
+      rdLow = pinRequests = 0;
+    } else if (e.kind == 'W' && e.bytes[1] == 0xFF && e.bytes[2] == 0x01) {
+      ++rdLow;
+    } else if (e.kind == 'S') {
+      ++pinRequests;
+    } else if (e.kind == 'W' && e.bytes[1] != 0xFF) {
+      latched = false;  // the second and third reports of the latch strobe, or other traffic
+    }
+  }
+};
+
+// Each of the nine pin reads of a poll serves its own purpose: the byte comes from the second
+// read of its three, the trigger from the first read of the high byte, which still shows the
+// pins from before that byte's RD strobe. One poll at a time is disturbed at the box, and the
+// delivery of that poll shows whether the component took the right read.
+TEST_F(QuadrelTest, EachPinReadOfAPollServesItsPurpose) {
+  enum class Disturb { Nothing, TriggerOnlyAtHighFirstRead, TriggerAllButHighFirstRead,
+                       BusFloatsAtThirdReads };
+  struct Case {
+    const char* name;
+    Disturb disturb;
+    bool triggered;
+  };
+  const Case cases[] = {
+      {"undisturbed", Disturb::Nothing, false},
+      {"trigger seen only by the high byte's first read", Disturb::TriggerOnlyAtHighFirstRead, true},
+      {"trigger seen by every read but that one", Disturb::TriggerAllButHighFirstRead, false},
+      {"bus floating during each byte's third read", Disturb::BusFloatsAtThirdReads, false},
+  };
+  SimulatedQuadrelV3Box box(table, "00000010");
+  box.PlugIn();
+  auto quadrel = Make();
+  quadrel->Initialize(3);
+  std::atomic<int> delivered{0};
+  quadrel->SetOnInData([&](TXUSBQuadrel*, int32_t v, bool t, bool ok) {
+    recorder.deliveries.push_back({v, t, ok});
+    ++delivered;
+  });
+  recorder.Next(2);
+  table.CrankSpindle(1.23);
+  recorder.Next(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<int> target{-1};
+    std::atomic<bool> armed{true};
+    ReadPosition at;
+    box.Traffic().SetObserver([&](const TrafficEntry& e) {
+      at.See(e);
+      if (!armed) return;
+      const bool highFirstWindow = at.rdLow == 3 && at.pinRequests == 6;
+      if (at.latched && e.kind == 'W' && e.bytes[2] == 0x0F && at.rdLow == 0) {
+        target = delivered.load();  // this poll's delivery comes next
+        if (c.disturb == Disturb::TriggerAllButHighFirstRead) table.SetTriggerPressed(true);
+      }
+      if (target < 0) return;
+      switch (c.disturb) {
+        case Disturb::TriggerOnlyAtHighFirstRead:
+          // Pressed as the high byte's RD strobe goes out, released at the next pin request.
+          table.SetTriggerPressed(highFirstWindow && e.kind == 'W');
+          break;
+        case Disturb::TriggerAllButHighFirstRead:
+          table.SetTriggerPressed(!(highFirstWindow && e.kind == 'W'));
+          break;
+        case Disturb::BusFloatsAtThirdReads:
+          box.Circuit().SetBusFloating(e.kind == 'S' && at.pinRequests % 3 == 0);
+          if (e.kind == 'W') box.Circuit().SetBusFloating(false);
+          break;
+        case Disturb::Nothing: break;
+      }
+      if (e.kind == 'R' && at.pinRequests == 9) {
+        armed = false;
+        table.SetTriggerPressed(false);
+        box.Circuit().SetBusFloating(false);
+      }
+    });
+    ASSERT_TRUE(PumpUntil([&] { return !armed && target >= 0 &&
+                                       static_cast<int>(recorder.deliveries.size()) > target; }));
+    box.Traffic().SetObserver(nullptr);
+    const Delivery d = recorder.deliveries.at(static_cast<std::size_t>(target.load()));
+    EXPECT_TRUE(d.valid);
+    EXPECT_EQ(d.value, 123);
+    EXPECT_EQ(d.triggered, c.triggered);
+    recorder.Next(2);  // the trigger released again before the next case
+  }
+}
+
+// A count of 0 comes from a box that did not answer: the poll keeps the last trigger state.
+TEST_F(QuadrelTest, CountZeroKeepsTheTriggerOfTheReadBefore) {
+  struct Case {
+    bool before, pressedAtZero;
+  };
+  for (const Case c : {Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(c.before ? "pressed before" : "released before");
+    SimulatedQuadrelV3Box box(table, "00000010");
+    box.PlugIn();
+    auto quadrel = Make();
+    table.SetTriggerPressed(c.before);
+    EXPECT_EQ(recorder.Next(2).triggered, c.before);
+    box.Circuit().ForceCounter(0);
+    recorder.Next(2);  // from here on every poll latches the count 0
+    table.SetTriggerPressed(c.pressedAtZero);
+    const Delivery d = recorder.Next(2);
+    EXPECT_EQ(quadrel->RawValue(), 0);
+    EXPECT_EQ(d.triggered, c.before);
+    table.SetTriggerPressed(false);
+  }
+}
+
+// With a real settling wait: it follows every control word and data byte (after the third
+// strobe report), and the latch of a count read waits twice before the first pin request.
+TEST_F(QuadrelTest, SettlingWaitsStandWhereTheBusNeedsThem) {
+  constexpr int kWaitMs = 25;
+  SimulatedQuadrelV3Box box(table, "00000010");
+  box.PlugIn();
+  std::mutex mutex;
+  std::vector<std::pair<std::chrono::steady_clock::time_point, TrafficEntry>> timed;
+  box.Traffic().SetObserver([&](const TrafficEntry& e) {
+    std::lock_guard lock(mutex);
+    timed.emplace_back(std::chrono::steady_clock::now(), e);
+  });
+  auto quadrel = std::make_unique<TXUSBQuadrel>(SimulatedEnvironment(legacyDriver));
+  quadrel->SetWaitState(kWaitMs);
+  quadrel->SetThreadIdle(0);
+  recorder.Attach(*quadrel);
+  recorder.Next();  // initialisation and the first read
+  quadrel.reset();
+  box.Traffic().SetObserver(nullptr);
+
+  std::lock_guard lock(mutex);
+  int waitsDue = 0;
+  bool latchSeen = false;
+  for (std::size_t i = 0; i + 1 < timed.size() && !latchSeen; ++i) {
+    const TrafficEntry& e = timed[i].second;
+    const bool strobeEnd = e.kind == 'W' && i >= 1 && timed[i - 1].second.kind == 'W' &&
+                           (timed[i - 1].second.bytes[2] & 1) == 0 && (e.bytes[2] & 1) == 1;
+    if (!strobeEnd) continue;
+    const double gapMs =
+        std::chrono::duration<double, std::milli>(timed[i + 1].first - timed[i].first).count();
+    latchSeen = e.bytes[1] == 0x03 && e.bytes[2] == 0x0F;
+    const int due = latchSeen ? 2 * kWaitMs : kWaitMs;
+    EXPECT_GE(gapMs, due) << "after " << HexDump({e}) << "at entry " << i;
+    ++waitsDue;
+  }
+  EXPECT_TRUE(latchSeen);
+  EXPECT_EQ(waitsDue, 10);  // four control words and the preset's five writes, then the latch
 }
 
 }  // namespace
