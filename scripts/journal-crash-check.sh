@@ -31,16 +31,6 @@ start_program() {
   xdotool windowmove "$sim" 0 600
 }
 
-new_project() {
-  keys_to "$main" alt+f
-  sleep 0.3
-  xdotool key n
-  wait_for 5 has_window "Edit project" && sleep 0.5
-  xdotool key alt+o
-  wait_for 5 has_window "New Series" && { xdotool type --delay 20 "Radius A"; xdotool key Return; }
-  sleep 0.5
-}
-
 # One ring: crank, press and release the trigger.
 measure_ring() {
   keys_to "$sim" Next
@@ -87,7 +77,8 @@ crash_and_restore() {
 
 failures=0
 start_program
-new_project
+new_project_with_series "$main" "Radius A" || { echo "journal: no series name was asked for" >&2; exit 1; }
+sleep 0.5
 for ((run = 0; run < runs; run++)); do
   rings=$((3 + RANDOM % 4))
   for ((r = 0; r < rings - 1; r++)); do measure_ring; sleep 0.5; done
