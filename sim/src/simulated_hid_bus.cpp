@@ -50,6 +50,15 @@ SimulatedHidInterface* SimulatedHidBus::Find(const std::string& path) const {
   return nullptr;
 }
 
+void SimulatedHidBus::SetAccessDenied(bool denied) {
+  {
+    std::lock_guard lock(mutex_);
+    accessDenied_ = denied;
+  }
+  const uint64_t one = 1;
+  (void)!write(changeFd_, &one, sizeof one);  // as udev changing a node's mode
+}
+
 bool SimulatedHidBus::DrainChanges() {
   uint64_t count = 0;
   return read(changeFd_, &count, sizeof count) == sizeof count;
@@ -91,6 +100,11 @@ class SimulatedBackend : public hid::Backend {
     std::lock_guard lock(bus_.Lock());
     if (bus_.Find(info.path) == nullptr) {
       error.message = "No such device";
+      return nullptr;
+    }
+    if (bus_.AccessDenied()) {
+      error.permissionDenied = true;
+      error.message = "Permission denied";
       return nullptr;
     }
     return std::make_unique<SimulatedDevice>(bus_, info);

@@ -102,13 +102,14 @@ TEST_F(VelmorTest, WatchdogStopsAChannelWhoseKeepAliveStops) {
   EXPECT_TRUE(status.running);
   EXPECT_FALSE(status.direction);
   // No keep-alive change: it runs for the watchdog time and stops.
-  const int64_t atStop = StepsAt(2, 400);
-  EXPECT_NEAR(atStop, -781, 1);
-  EXPECT_EQ(StepsAt(2, 2000), atStop);
-  EXPECT_FALSE(velmor_.Channel(2, t0_ + milliseconds(2000)).running);
+  const int watchdogMs = static_cast<int>(SimulatedVelmorController::kWatchdog.count());
+  const int64_t atStop = StepsAt(2, watchdogMs);
+  EXPECT_NEAR(atStop, -1953.125 * watchdogMs / 1000, 1);
+  EXPECT_EQ(StepsAt(2, watchdogMs + 2000), atStop);
+  EXPECT_FALSE(velmor_.Channel(2, t0_ + milliseconds(watchdogMs + 2000)).running);
   // Feeding it again restarts it.
-  Lines({0xB6, 0, 0x14, 0x4B}, 2000);
-  EXPECT_LT(StepsAt(2, 2100), atStop);
+  Lines({0xB6, 0, 0x14, 0x4B}, watchdogMs + 2000);
+  EXPECT_LT(StepsAt(2, watchdogMs + 2100), atStop);
 }
 
 TEST_F(VelmorTest, ChannelWithoutPowerOrRunOrSpeedStaysStill) {

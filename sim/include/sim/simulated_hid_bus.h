@@ -40,6 +40,10 @@ class SimulatedHidBus {
   // The interface behind `path`, null once its device is unplugged. Call under Lock().
   SimulatedHidInterface* Find(const std::string& path) const;
   std::mutex& Lock() const { return mutex_; }
+  // Devices stay listed but refuse to open, as hidraw nodes without the udev rule do for a
+  // normal user.
+  void SetAccessDenied(bool denied);
+  bool AccessDenied() const { return accessDenied_; }
   int ChangeFd() const { return changeFd_; }
   bool DrainChanges();
 
@@ -52,4 +56,5 @@ class SimulatedHidBus {
   std::vector<Plugged> devices_;
   int nextBusNumber_ = 1;
   int changeFd_ = -1;
+  bool accessDenied_ = false;
 };

@@ -19,7 +19,9 @@
 class SimulatedVelmorController {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr auto kWatchdog = std::chrono::milliseconds(400);
+  // Long enough that a busy user-interface thread on a loaded machine, which toggles the line
+  // every 100 ms, does not trip it.
+  static constexpr auto kWatchdog = std::chrono::milliseconds(1000);
 
   struct ChannelStatus {
     bool powered = false;
