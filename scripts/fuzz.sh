@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A short fuzz run of every fuzz target (clang-14, libFuzzer, ASan, UBSan): the project file
-# reader, the base64 decoder, the measuring journal, the frame filters and the colour-space kernels.
+# reader, the base64 decoder, the measuring journal, the frame filters, the colour-space kernels
+# and the HID report descriptor reader.
 # Usage: scripts/fuzz.sh [seconds per target, default 60] [target ...]
 # Findings land in build/fuzz/findings/; the seed corpora in fuzz/*/corpus/ are never changed.
 set -euo pipefail
@@ -8,9 +9,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 # target name, then the longest input worth trying
-declare -A max_len=([project_reader]=65536 [base64]=65536 [journal]=65536 [framefilters]=65536 [yuvfilter_convert]=4096)
+declare -A max_len=([project_reader]=65536 [base64]=65536 [journal]=65536 [framefilters]=65536 [yuvfilter_convert]=4096
+                   [hid_report_descriptor]=4096)
 targets=("$@")
-((${#targets[@]})) || targets=(project_reader base64 journal framefilters yuvfilter_convert)
+((${#targets[@]})) || targets=(project_reader base64 journal framefilters yuvfilter_convert hid_report_descriptor)
 
 cmake --preset fuzz
 cmake --build --preset fuzz -j2 --target "${targets[@]/#/fuzz_}"
@@ -22,6 +24,7 @@ for target in "${targets[@]}"; do
   echo "== fuzz_$target for ${seconds}s"
   seeds=()
   [ -d fuzz/app/corpus/$target ] && seeds=(fuzz/app/corpus/$target)
+  [ -d fuzz/platform/corpus/$target ] && seeds=(fuzz/platform/corpus/$target)
   ASAN_OPTIONS=detect_leaks=1 build/fuzz/bin/fuzz_$target "$work" "${seeds[@]}" \
     -max_total_time="$seconds" -max_len="${max_len[$target]:-65536}" -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix=build/fuzz/findings/$target- -print_final_stats=1
