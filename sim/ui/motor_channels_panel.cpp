@@ -63,6 +63,8 @@ MotorChannelsPanel::MotorChannelsPanel(SimulatedMotorRig& rig, QWidget* parent)
   connect(timer_, &QTimer::timeout, this, &MotorChannelsPanel::Refresh);
   timer_->start();
   Refresh();
+  // The lamps' padding shows only once polished; the panel never gets less than it needs.
+  setMinimumHeight(sizeHint().height() + 3 * grid->verticalSpacing() + 12);
 }
 
 void MotorChannelsPanel::Refresh() {

@@ -94,6 +94,7 @@ void TF_Main::CreateMotorControls() {
   K_X->setRange(0, 255);
   K_X->setPageStep(16);
   K_X->setMinimumHeight(150);
+  K_X->setFixedWidth(22);
   K_X->setFocusPolicy(Qt::NoFocus);
   column->addWidget(K_X, 1, Qt::AlignHCenter);
   column->addWidget(KnobCaption(QStringLiteral("Fast")));
