@@ -35,30 +35,21 @@ void PumpFor(int ms) {
 
 // The program once for all benchmarks, channel 0 switched on.
 struct Station {
-  Station() : store(folder.filePath("xylomet.ini")) {
+  static TSettings Stored() {
     TSettings stored;
     stored.Quadrel_Waitstate = 0;
     stored.StartVideo = true;
-    store.Save(stored);
-    ctx = std::make_unique<AppContext>(AppContext{projects, settings, store, prompts, motors,
-                                                  QCoreApplication::applicationDirPath(),
-                                                  QString(), true});
-    program = std::make_unique<SimulatedProgram>(*ctx, prompts);
-    program->main.show();
+    return stored;
+  }
+  Station() {
     PumpFor(200);
     program->main.E0->click();
   }
   void Key(bool release) { program->main.KeyHookCallBack(MakeKeyData(kXUp, false, false, release)); }
   SimulatedMotorRig& Rig() { return *program->motors->Rig(); }
 
-  QTemporaryDir folder;
-  TSettingsStore store;
-  ScriptedPrompts prompts;
-  TProjectState projects;
-  TSettings settings;
-  TMotorState motors;
-  std::unique_ptr<AppContext> ctx;
-  std::unique_ptr<SimulatedProgram> program;
+  SimulatedSession session{Stored()};
+  std::unique_ptr<SimulatedProgram>& program = session.program;
 };
 
 Station& TheStation() {

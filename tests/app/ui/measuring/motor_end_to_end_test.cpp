@@ -34,35 +34,26 @@ void PumpFor(int ms) {
 
 class MotorEndToEnd : public ::testing::Test {
  protected:
-  MotorEndToEnd() : store(folder.filePath("xylomet.ini")) {
+  static TSettings Stored() {
     TSettings stored;
     stored.Quadrel_EncoderResolution = 1000;
     stored.Quadrel_SpindleHub = 5;
     stored.Quadrel_Waitstate = 0;
     stored.StartVideo = false;
-    store.Save(stored);
-    ctx = std::make_unique<AppContext>(AppContext{projects, settings, store, prompts, motors,
-                                                  QCoreApplication::applicationDirPath(),
-                                                  QString(), true});
-    program = std::make_unique<SimulatedProgram>(*ctx, prompts);
-    program->encoder.Quadrel().SetThreadIdle(1);
-    program->main.show();
+    return stored;
   }
 
-  TF_Main& Main() { return program->main; }
-  SimulatedMotorRig& Rig() { return *program->motors->Rig(); }
-  SimulatedMeasuringTable& Table() { return program->encoder.Station()->Table(); }
+  TF_Main& Main() { return session.program->main; }
+  SimulatedMotorRig& Rig() { return *session.program->motors->Rig(); }
+  SimulatedMeasuringTable& Table() { return session.program->encoder.Station()->Table(); }
   void Key(std::uint8_t scanCode, bool release) {
     Main().KeyHookCallBack(MakeKeyData(scanCode, false, false, release));
   }
-  QTemporaryDir folder;
-  TSettingsStore store;
-  ScriptedPrompts prompts;
-  TProjectState projects;
-  TSettings settings;
-  TMotorState motors;
-  std::unique_ptr<AppContext> ctx;
-  std::unique_ptr<SimulatedProgram> program;
+
+  SimulatedSession session{Stored()};
+  ScriptedPrompts& prompts = session.prompts;
+  TMotorState& motors = session.motors;
+  AppContext* ctx = session.ctx.get();
 };
 
 TEST_F(MotorEndToEnd, HeldKeyMovesTheStageByTheProgrammedSpeedAndTheEncoderCountsIt) {

@@ -1,11 +1,19 @@
 #pragma once
-// The program in simulation mode as main builds it, motors included: the encoder component on
-// the simulated table, the main window with its companion windows, the measuring link and the
-// motor setup with the simulated controller plugged in.
+// The program in simulation mode as main builds it: the encoder component on the simulated
+// table, the main window with its companion windows, the measuring link and the motor setup with
+// the simulated controller plugged in; and a session that owns the state and settings file the
+// program runs with.
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <memory>
 
+#include "app/data/project_state.h"
+#include "app/devices/motor_state.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_store.h"
+
 #include "app/devices/key_hook_client.h"
+#include "app/devices/xusb_quadrel.h"
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/motor_setup.h"
 #include "app/ui/main/tf_export.h"
@@ -30,7 +38,7 @@ inline QString UniqueSharedMemoryName() {
 
 // What main creates, in main's order (and so destroyed in the reverse order).
 struct SimulatedProgram {
-  SimulatedProgram(AppContext& ctx, ScriptedPrompts& prompts)
+  SimulatedProgram(AppContext& ctx, ScriptedPrompts& prompts, bool withMotors = true)
       : encoder(ctx.Simulate, ctx.ProgramDir, StoredSettings(ctx.SettingsStore)),
         cycle(ctx.Projects, ctx.Measuring, ctx.Settings, encoder.Quadrel(), encoder.Tones(),
               prompts),
@@ -48,8 +56,10 @@ struct SimulatedProgram {
     splash.Timer1.stop();  // the splash closes itself on a timer; not in the middle of a test
     main.AttachWindows({&setup, &splash, &quadrel, &keypad, &exportWindow, &progress});
     link = std::make_unique<TMeasuringLink>(encoder, cycle, main, quadrel);
-    motors = std::make_unique<TMotorSetup>(encoder.Station(), true);
-    main.AttachMotorController(motors->Hid(), motors->Velmor());
+    if (withMotors) {
+      motors = std::make_unique<TMotorSetup>(encoder.Station(), true);
+      main.AttachMotorController(motors->Hid(), motors->Velmor());
+    }
   }
 
   TEncoderSetup encoder;
@@ -68,3 +78,25 @@ struct SimulatedProgram {
 };
 
 
+
+// The state main creates around the program, with `stored` as the settings file it starts from.
+struct SimulatedSession {
+  explicit SimulatedSession(const TSettings& stored) : store(folder.filePath("xylomet.ini")) {
+    store.Save(stored);
+    ctx = std::make_unique<AppContext>(AppContext{projects, settings, store, prompts, motors,
+                                                  QCoreApplication::applicationDirPath(),
+                                                  QString(), true});
+    program = std::make_unique<SimulatedProgram>(*ctx, prompts);
+    program->encoder.Quadrel().SetThreadIdle(1);
+    program->main.show();
+  }
+
+  QTemporaryDir folder;
+  TSettingsStore store;
+  ScriptedPrompts prompts;
+  TProjectState projects;
+  TSettings settings;
+  TMotorState motors;
+  std::unique_ptr<AppContext> ctx;
+  std::unique_ptr<SimulatedProgram> program;
+};
