@@ -10,9 +10,9 @@ TMotorSetup::TMotorSetup(SimulatedStation* station, bool withController) {
   std::unique_ptr<hid::Backend> backend;
   if (station != nullptr) {
     SimulatedMeasuringTable& table = station->Table();
-    // Channel 0 turns the stage's spindle.
+    // Channel 0's motor turns the stage's spindle, as the hand crank does.
     rig_ = std::make_unique<SimulatedMotorRig>(
-        [&table](double mm) { table.MoveStageTo(table.StagePosition() + mm); });
+        [&table](double mm) { table.CrankSpindle(mm / table.SpindleHubMm()); });
     if (withController) rig_->PlugIn();
     backend = rig_->Bus().CreateBackend();
   } else {

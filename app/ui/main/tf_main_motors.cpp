@@ -25,6 +25,7 @@
 #include "app/ui/main/tf_export.h"
 #include "app/ui/main/tf_keypad.h"
 #include "app/ui/main/tf_main.h"
+#include "app/ui/main/status_panel.h"
 #include "app/ui/main/tf_setup.h"
 
 namespace {

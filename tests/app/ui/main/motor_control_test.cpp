@@ -18,6 +18,7 @@
 #include "app/devices/hid_device_controller.h"
 #include "app/devices/velmor_controller.h"
 #include "sim/motor_rig.h"
+#include "app/ui/main/status_panel.h"
 #include "tests/app/ui/main/main_window_fixture.h"
 
 namespace {
