@@ -50,6 +50,9 @@ xdotool windowsize --sync "$main" "$main_w" "$main_h"
 if sim=$(window "Simulated measuring table") && [ -n "$sim" ]; then
   xdotool windowmove --sync "$sim" 0 $((screen_h - 560))
 fi
+if chans=$(window "Simulated motor controller") && [ -n "$chans" ]; then
+  xdotool windowmove --sync "$chans" $((screen_w - 600)) $((screen_h - 200))
+fi
 sleep 1
 width=$(xwininfo -id "$main" | awk '/Width:/ {print $2}')
 
@@ -106,9 +109,8 @@ grab "$mx" "$my" "$mw" 320 "$tag-knob.png"
 # Panic/Reset stops everything; the simulator window shows the channels.
 click_at $panic $panel_y
 sleep 1
-if [ -n "${sim:-}" ]; then
-  read -r sx sy sw sh < <(frame_geometry "$sim")
-  xdotool windowraise "$sim"
-  expose "$sim"
-  grab "$sx" "$sy" "$sw" "$sh" "$tag-simulator.png"
+if [ -n "${chans:-}" ]; then
+  read -r sx sy sw sh < <(frame_geometry "$chans")
+  xdotool windowraise "$chans"
+  grab "$sx" "$sy" "$sw" "$sh" "$tag-channels.png"
 fi
