@@ -11,6 +11,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     } else if (arg == QLatin1String("--simulate-legacy")) {
       result.simulate = true;
       result.legacyBox = true;
+    } else if (arg == QLatin1String("--simulate-no-motors")) {
+      result.simulate = true;
+      result.motorController = false;
     } else if (result.projectFile.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
       result.projectFile = QFileInfo(arg).absoluteFilePath();
     }

@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -19,7 +20,8 @@
 #include "app/ui/dating/series_curve_dock.h"
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/command_line.h"
-#include "app/ui/main/motor_state.h"
+#include "app/devices/motor_state.h"
+#include "app/ui/main/motor_setup.h"
 #include "app/ui/main/termination_request.h"
 #include "app/ui/main/tf_export.h"
 #include "app/ui/main/tf_keypad.h"
@@ -38,6 +40,7 @@
 #include "app/devices/key_hook_client.h"
 #include "app/video/camera_error.h"
 #include "app/video/camline_control.h"
+#include "motor_channels_panel.h"
 #include "simulator_process.h"
 
 namespace {
@@ -114,6 +117,15 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   TJournalLink journal(ctx, main, quadrel, cycle, encoder.Tones());
   AddSeriesCurveDock(main, *main.M_Windows, projects, prompts,
                      {quadrel.VSTMModel, quadrel.VSTPModel});
+  TMotorSetup motorSetup(encoder.Station(), commandLine.motorController);
+  main.AttachMotorController(motorSetup.Hid(), motorSetup.Velmor());
+  // The simulated controller's channels, in a small window of their own.
+  std::unique_ptr<MotorChannelsPanel> channels;
+  if (motorSetup.Rig() != nullptr) {
+    channels = std::make_unique<MotorChannelsPanel>(*motorSetup.Rig());
+    channels->setWindowTitle(QStringLiteral("Simulated motor controller"));
+    channels->show();
+  }
   splash.SetFinishedAction([&main] {
     if (main.P_Dock->widget() != nullptr) main.P_Dock->show();
   });

@@ -149,6 +149,7 @@ TF_Main::TF_Main(AppContext& context, std::unique_ptr<CameraBackend> camera,
   CreateStatusPanel();
   CreateVideoArea();
   CreateLiveView();
+  CreateMotorControls();
   CreateDock();
 
   T_GetValues.setInterval(300);
@@ -180,6 +181,7 @@ void TF_Main::AttachWindows(const Windows& windows) {
     P_Dock->setWindowTitle(windows_.Quadrel->windowTitle());
   }
   if (windows_.Keypad) {
+    windows_.Keypad->Connect(ctx_.Motors, [this] { SetController(); });
     connect(A_Keypad, &QAction::toggled, this, [this](bool on) {
       // Ticking shows the keypad; the keypad's own close button hides it.
       if (on && !windows_.Keypad->isVisible()) A_KeypadExecute();
@@ -485,23 +487,7 @@ void TF_Main::UpdateControls() {
   for (int ch = 0; ch < 3; ++ch) SetChannelButton(ch, present);
 }
 
-void TF_Main::SetController() {
-  if (MotorPresent()) motorLink_->SetController(ctx_.Motors);
-}
-
-void TF_Main::SB_PanicClick() {
-  for (int ch = 0; ch < 3; ++ch) ctx_.Motors.StopChannel(ch);
-  for (QToolButton* b : {E0, E1, E2}) b->setChecked(false);
-  SetController();
-  if (MotorPresent()) motorLink_->ResetSpeedGenerator();
-}
-
 bool TF_Main::SystemKeyHookActive() const { return keyHook_ && keyHook_->SystemHookActive(); }
-
-void TF_Main::KeyHookCallBack(std::uint32_t keyData) {
-  RunGuarded(ctx_.Prompts, [&] { emit KeyHookEvent(keyData); });
-  RunGuarded(ctx_.Prompts, [&] { TriggerKey(keyData); });
-}
 
 void TF_Main::T_GetValuesTimer() {
   T_GetValues.stop();

@@ -16,12 +16,14 @@ struct AppContext;
 class MotorControllerLink;
 class QAction;
 class QDockWidget;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLCDNumber;
 class QLineEdit;
 class QMenu;
 class QSlider;
+class QScrollBar;
 class QToolButton;
 class QWheelEvent;
 class TCamlineControl;
@@ -34,6 +36,8 @@ class TF_Progress;
 class TF_Setup;
 class TF_Splash;
 class TStatusPanel;
+class THidDeviceController;
+class TVelmorController;
 class TXUSBQuadrel;
 class TZoomPanel;
 struct TStatusDisplay;
@@ -101,6 +105,10 @@ class TF_Main : public QMainWindow {
   // Null: no motor controller connected.
   void SetMotorLink(MotorControllerLink* link) { motorLink_ = link; }
   bool MotorPresent() const;
+  // The HID device controller and the motor controller component on it: device changes and
+  // input reports reach HidCtlDeviceChange and HidCtlDeviceData; the devices present now are
+  // looked at at once.
+  void AttachMotorController(THidDeviceController& hid, TVelmorController& velmor);
 
   TCamlineControl& IC() { return *IC_; }
   TRecentFiles& HL() { return HL_; }
@@ -122,6 +130,20 @@ class TF_Main : public QMainWindow {
   void AMUpdate();
   void SB_PanicClick();
   void SetController();
+  // --- motor panel, knob and device handlers
+  void E0Click(int channel);  // E0, E1, E2
+  void SB_AllMotorsClick();
+  // Shows `speed` on the channel's display and programs it.
+  void SetSpeed(int channel, int speed);
+  void HidCtlDeviceChange();
+  void HidCtlDeviceData();
+  void LCD_C0MouseDown(int channel);  // LCD_C0, LCD_C1, LCD_C2: opens the speed knob
+  void K_XChange(int position);
+  void K_XMouseLeave();
+  // Moving over the live video hides the knob panel.
+  void HideKnob();
+  // Keeps the keypad's buttons in step with MotionState; runs whenever the event loop idles.
+  void ApplicationEvents1Idle();
   // Key data from the key hook: scan code in bits 16-23, bit 31 for a release.
   void KeyHookCallBack(std::uint32_t keyData);
   // True when the key-hook library hooks the X server; false: the program's own key events.
@@ -222,6 +244,17 @@ class TF_Main : public QMainWindow {
   QToolButton* SB_Active;
   QLineEdit* E_Focus;  // hidden; takes the focus after a key so no control reacts to it
 
+  // The speed knob panel.
+  QFrame* P_MX;
+  QLabel* L_MXTitle;
+  QScrollBar* K_X;
+  int KnobChannel = 0;
+
+  // Key capture for the Setup window: while it is shown every key's scan code is kept here and
+  // handed to SetupKeyCapture, which the Setup window sets to write it into its selected key row.
+  std::uint8_t SetupScanCode = 0;
+  std::function<void(std::uint8_t scanCode)> SetupKeyCapture;
+
   QWidget* P_Video;  // the live video area
   QDockWidget* P_Dock;
   TZoomPanel* P_Zoom;
@@ -255,6 +288,7 @@ class TF_Main : public QMainWindow {
   void CreateActions();
   void CreateMenus();
   void CreateStatusPanel();
+  void CreateMotorControls();  // the motor panel's handlers and the knob panel
   void CreateVideoArea();
   void CreateLiveView();
   void UpdateVideoActions();
@@ -307,6 +341,8 @@ class TF_Main : public QMainWindow {
   ProjectWindowHooks hooks_;
   ProjectFileHooks fileHooks_;
   MotorControllerLink* motorLink_ = nullptr;
+  TVelmorController* velmor_ = nullptr;
+  int keypadMotionShown_ = 0;
   Measuring measuring_;
   bool firstShowDone_ = false;
   bool startUpFailed_ = false;

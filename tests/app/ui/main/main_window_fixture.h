@@ -37,7 +37,8 @@ class RecordingMotorLink : public MotorControllerLink {
   std::function<void()> onUpdate;
 
   bool Present() const override { return present; }
-  void ResetSpeedGenerator() override { ++resets; }
+  void SetSpeed(int, int) override {}
+  void ResetSpeedGenerator(const TMotorState&) override { ++resets; }
   void SetController(const TMotorState& state) override {
     updates.push_back(state);
     if (onUpdate) onUpdate();

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Drives the motors of the simulated table as an operator does, under Xvfb with xdotool: switches
+# motor 1 on, holds the Left arrow ("X Up"), drives with the keypad's rhomb, opens the speed knob
+# and presses "Panic/Reset", saving pictures to screenshots/motors-<screen>-*.png: the status
+# panel with the motors on, the whole window while the stage moves, the keypad with a part held,
+# the knob panel, and the simulator window with its motor channels. SCREEN=WxH picks the screen
+# (default 1024x768; SCREEN=1920x1080 for a large one).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build/release}
+out=${SCREENSHOT_DIR:-screenshots}
+display=:${SCREENSHOT_DISPLAY:-96}
+screen=${SCREEN:-1024x768}
+screen_w=${screen%x*}
+screen_h=${screen#*x}
+tag=motors-${screen}
+
+. scripts/x11-shots.sh
+command -v pnmcut >/dev/null || { echo "motor-screenshots: pnmcut is missing; run scripts/bootstrap.sh" >&2; exit 1; }
+start_desktop motor-screenshots "$display" "${screen}x24"
+
+# Saves a part of the screen (x y width height) as $out/NAME.
+grab() {
+  local x=$1 y=$2 w=$3 h=$4 file=$out/$5
+  sleep 0.3
+  xwd -silent -root | xwdtopnm 2>/dev/null | pnmcut -left "$x" -top "$y" -width "$w" -height "$h" |
+    pnmtopng > "$file"
+  echo "screenshots: $file"
+}
+# A window's place on the screen, without its frame: x y width height.
+frame_geometry() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+"$build/bin/xylomet" --simulate &
+pids+=($!)
+wait_for 60 has_window "XYLOMET CORVANE"
+wait_for 20 no_window "About XYLOMET" || true
+sleep 1  # the start-up places the window once more when it ends
+main=$(window "XYLOMET CORVANE")
+[ -n "$main" ] || { echo "motor-screenshots: the main window did not stay open" >&2; exit 1; }
+# The main window across the screen; the keypad and the simulator window overlap its lower edge
+# (a window that opens wholly inside another shows black under Xvfb).
+main_w=$((screen_w - 10))
+main_h=$((screen_h - 260))
+xdotool windowmove --sync "$main" 0 0
+xdotool windowsize --sync "$main" "$main_w" "$main_h"
+if sim=$(window "Simulated measuring table") && [ -n "$sim" ]; then
+  xdotool windowmove --sync "$sim" 0 $((screen_h - 560))
+fi
+if chans=$(window "Simulated motor controller") && [ -n "$chans" ]; then
+  xdotool windowmove --sync "$chans" $((screen_w - 600)) $((screen_h - 200))
+fi
+sleep 1
+width=$(xwininfo -id "$main" | awk '/Width:/ {print $2}')
+
+# Places on the status panel, from the window's right edge (the motor controls are right-aligned),
+# in the window's own coordinates.
+click_at() {
+  xdotool mousemove --window "$main" $((width - $1)) "$2"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+}
+panel_y=55
+motor1_power=423
+motor1_speed=376
+panic=60
+
+click_at $motor1_power $panel_y
+sleep 0.5
+read -r mx my mw mh < <(frame_geometry "$main")
+grab "$mx" "$my" "$mw" 90 "$tag-panel.png"
+
+# Hold "X Up" (the Left arrow, scan code 75): the stage moves, the value counts. Autorepeat off:
+# the X server sends a held key's repeats as release and press pairs.
+xdotool windowactivate --sync "$main"
+xset r off 2>/dev/null || true
+xdotool keydown Left
+sleep 2
+grab "$mx" "$my" "$mw" "$mh" "$tag-moving.png"
+xdotool keyup Left
+sleep 0.5
+
+# The keypad from the Windows menu, at the main window's lower right corner; hold its rhomb's
+# right part.
+xdotool key --clearmodifiers alt+w
+sleep 0.3
+xdotool key k
+if wait_for 5 has_window "Keypad"; then
+  pad=$(window "Keypad")
+  xdotool windowmove --sync "$pad" $((screen_w - 200)) $((main_h - 60))
+  sleep 0.5
+  xdotool mousemove --window "$pad" 78 64 mousedown 1
+  sleep 1.5
+  read -r px py pw ph < <(frame_geometry "$pad")
+  grab "$px" "$py" "$pw" "$ph" "$tag-keypad.png"
+  xdotool mouseup 1
+  sleep 0.3
+fi
+
+# The speed knob of motor 1: click its display.
+click_at $motor1_speed $panel_y
+sleep 0.5
+grab "$mx" "$my" "$mw" 320 "$tag-knob.png"
+
+# Panic/Reset stops everything; the simulator window shows the channels.
+click_at $panic $panel_y
+sleep 1
+if [ -n "${chans:-}" ]; then
+  read -r sx sy sw sh < <(frame_geometry "$chans")
+  xdotool windowraise "$chans"
+  grab "$sx" "$sy" "$sw" "$sh" "$tag-channels.png"
+fi

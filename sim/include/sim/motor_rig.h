@@ -1,0 +1,47 @@
+#pragma once
+// The motor side of the simulated station: the Velmor controller wired to an IO-Warrior 40 that
+// sits on the simulated HID bus, and the three axes it drives. A drive thread runs the step
+// generators in real time; channel 0's steps move the measuring stage through `moveStage`,
+// channels 1 and 2 move axes whose positions the simulator window shows.
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "sim/hid_iowarrior40.h"
+#include "sim/simulated_hid_bus.h"
+#include "sim/velmor_controller.h"
+
+class SimulatedMotorRig {
+ public:
+  static constexpr double kStepsPerMm = 200.0;  // lead screw and stepping of every axis
+  static constexpr auto kDriveTick = std::chrono::milliseconds(1);
+
+  // `moveStage` receives channel 0's travel in millimetres, on the drive thread.
+  explicit SimulatedMotorRig(std::function<void(double mm)> moveStage);
+  ~SimulatedMotorRig();
+  SimulatedMotorRig(const SimulatedMotorRig&) = delete;
+  SimulatedMotorRig& operator=(const SimulatedMotorRig&) = delete;
+
+  // The controller's USB cable.
+  void PlugIn() { chip_.PlugInto(bus_); }
+  void Unplug() { chip_.Unplug(); }
+  bool PluggedIn() const { return chip_.PluggedIn(); }
+
+  SimulatedHidBus& Bus() { return bus_; }
+  HidIoWarrior40& Chip() { return chip_; }
+  SimulatedVelmorController& Controller() { return controller_; }
+  // Travel of an axis from its start, in millimetres.
+  double AxisPositionMm(int channel);
+
+ private:
+  void Drive();
+
+  SimulatedHidBus bus_;
+  SimulatedVelmorController controller_;
+  HidIoWarrior40 chip_;
+  std::function<void(double)> moveStage_;
+  std::atomic<bool> stop_{false};
+  std::thread drive_;
+};
