@@ -24,7 +24,7 @@
 #include "app/ui/main/tf_keypad.h"
 #include "app/ui/main/tf_main.h"
 #include "app/ui/main/tf_progress.h"
-#include "app/ui/main/tf_setup.h"
+#include "app/ui/setup/tf_setup.h"
 #include "app/ui/main/tf_splash.h"
 #include "app/ui/measuring/encoder_setup.h"
 #include "app/ui/measuring/measuring_cycle.h"

@@ -28,6 +28,7 @@
 #include "app/ui/main/motor_state.h"
 #include "app/ui/main/status_panel.h"
 #include "app/ui/main/tf_keypad.h"
+#include "app/ui/setup/tf_setup.h"
 #include "app/devices/key_hook_client.h"
 #include "app/video/camline_control.h"
 #include "app/video/display/camline_display.h"
@@ -497,6 +498,11 @@ void TF_Main::SB_PanicClick() {
 bool TF_Main::SystemKeyHookActive() const { return keyHook_ && keyHook_->SystemHookActive(); }
 
 void TF_Main::KeyHookCallBack(std::uint32_t keyData) {
+  // With the Setup window shown a key only assigns itself to the selected key row.
+  if (windows_.Setup && windows_.Setup->isVisible()) {
+    windows_.Setup->KeyHookKey(keyData);
+    return;
+  }
   RunGuarded(ctx_.Prompts, [&] { emit KeyHookEvent(keyData); });
   RunGuarded(ctx_.Prompts, [&] { TriggerKey(keyData); });
 }

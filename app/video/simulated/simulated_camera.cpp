@@ -42,7 +42,11 @@ std::size_t Index(CameraProperty p) { return static_cast<std::size_t>(p); }
 }  // namespace
 
 TSimulatedCamera::TSimulatedCamera() {
-  for (CameraProperty p : kAllCameraProperties) values_[Index(p)] = kProperties[Index(p)].initial;
+  for (CameraProperty p : kAllCameraProperties) {
+    const SimProperty& s = kProperties[Index(p)];
+    values_[Index(p)] = s.initial;
+    infos_[Index(p)] = {true, s.autoAvailable, s.minimum, s.maximum};
+  }
   autos_.fill(false);
   QObject::connect(&timer_, &QTimer::timeout, [this] { DeliverFrame(); });
 }
@@ -118,10 +122,15 @@ void TSimulatedCamera::SetFrameRate(float fps) {
   if (timer_.isActive()) timer_.start(static_cast<int>(std::lround(1000.0f / fps_)));
 }
 
+void TSimulatedCamera::SetPropertyInfo(CameraProperty p, CameraPropertyInfo info) {
+  infos_[Index(p)] = info;
+  values_[Index(p)] = std::clamp(values_[Index(p)], info.minimum, info.maximum);
+  if (!info.autoAvailable) autos_[Index(p)] = false;
+}
+
 CameraPropertyInfo TSimulatedCamera::PropertyInfo(CameraProperty p) {
   RequireOpen();
-  const SimProperty& s = kProperties[Index(p)];
-  return {true, s.autoAvailable, s.minimum, s.maximum};
+  return infos_[Index(p)];
 }
 
 int TSimulatedCamera::PropertyValue(CameraProperty p) {
@@ -131,7 +140,10 @@ int TSimulatedCamera::PropertyValue(CameraProperty p) {
 
 void TSimulatedCamera::SetPropertyValue(CameraProperty p, int value) {
   RequireOpen();
-  const SimProperty& s = kProperties[Index(p)];
+  const CameraPropertyInfo& s = infos_[Index(p)];
+  if (!s.available)
+    throw ECameraError(QStringLiteral("The camera has no %1 property")
+                           .arg(QString::fromLatin1(CameraPropertyName(p))));
   if (value < s.minimum || value > s.maximum)
     throw ECameraError(QStringLiteral("%1 %2 is outside %3 to %4")
                            .arg(QString::fromLatin1(CameraPropertyName(p)))
@@ -146,7 +158,7 @@ bool TSimulatedCamera::PropertyAuto(CameraProperty p) {
 
 void TSimulatedCamera::SetPropertyAuto(CameraProperty p, bool on) {
   RequireOpen();
-  if (!kProperties[Index(p)].autoAvailable)
+  if (!infos_[Index(p)].autoAvailable)
     throw ECameraError(QStringLiteral("%1 has no automatic mode")
                            .arg(QString::fromLatin1(CameraPropertyName(p))));
   autos_[Index(p)] = on;

@@ -22,6 +22,10 @@ class TSimulatedCamera : public CameraBackend {
   TSimulatedCamera();
   ~TSimulatedCamera() override;
 
+  // The simulated camera model offers all eight properties; a test or a demonstration can make
+  // it a plainer camera: a property withheld entirely, or one without its automatic mode.
+  void SetPropertyInfo(CameraProperty p, CameraPropertyInfo info);
+
   // An empty source brings back the test picture.
   void SetFrameSource(SimulatedFrameSource source) { source_ = std::move(source); }
   // Renders and delivers one frame at once (also used by the timer).
@@ -69,6 +73,7 @@ class TSimulatedCamera : public CameraBackend {
   float fps_ = 15.0f;
   std::array<int, 8> values_{};
   std::array<bool, 8> autos_{};
+  std::array<CameraPropertyInfo, 8> infos_{};
   bool flipH_ = false;
   bool flipV_ = false;
   std::uint32_t frameCounter_ = 0;

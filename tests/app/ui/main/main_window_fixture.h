@@ -21,7 +21,7 @@
 #include "app/ui/main/tf_keypad.h"
 #include "app/ui/main/tf_main.h"
 #include "app/ui/main/tf_progress.h"
-#include "app/ui/main/tf_setup.h"
+#include "app/ui/setup/tf_setup.h"
 #include "app/ui/main/tf_splash.h"
 #include "app/video/camline_control.h"
 #include "app/video/simulated/simulated_camera.h"
