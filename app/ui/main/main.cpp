@@ -19,8 +19,8 @@
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/command_line.h"
 #include "app/ui/main/motor_state.h"
+#include "app/ui/export/tf_export.h"
 #include "app/ui/main/termination_request.h"
-#include "app/ui/main/tf_export.h"
 #include "app/ui/main/tf_keypad.h"
 #include "app/ui/main/tf_main.h"
 #include "app/ui/main/tf_progress.h"
@@ -102,7 +102,7 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   TF_Quadrel quadrel(projects, {ctx.Measuring.DensityMode, ctx.Measuring.EarlywoodNext}, prompts,
                      editor, browser);
   TF_Keypad keypad(&main);
-  TF_Export exportWindow(&main);
+  TF_Export exportWindow(projects, prompts, &main);
   TF_Progress progress(&main);
   main.AttachWindows({&setup, &splash, &quadrel, &keypad, &exportWindow, &progress});
   WireProjectWindow(main, quadrel, editor);

@@ -13,7 +13,7 @@
 #include "app/settings/settings.h"
 #include "app/ui/common/user_prompts.h"
 #include "app/ui/main/app_context.h"
-#include "app/ui/main/tf_export.h"
+#include "app/ui/export/tf_export.h"
 #include "app/ui/main/tf_keypad.h"
 #include "app/ui/main/tf_main.h"
 #include "app/ui/main/tf_progress.h"

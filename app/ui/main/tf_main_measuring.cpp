@@ -13,7 +13,7 @@
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/instrument_art.h"
 #include "app/ui/main/startup_error.h"
-#include "app/ui/main/tf_export.h"
+#include "app/ui/export/tf_export.h"
 #include "app/ui/main/tf_main.h"
 #include "app/ui/setup/tf_setup.h"
 #include "app/ui/measuring/measuring_cycle.h"

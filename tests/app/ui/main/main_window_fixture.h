@@ -17,7 +17,7 @@
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/motor_link.h"
 #include "app/ui/main/motor_state.h"
-#include "app/ui/main/tf_export.h"
+#include "app/ui/export/tf_export.h"
 #include "app/ui/main/tf_keypad.h"
 #include "app/ui/main/tf_main.h"
 #include "app/ui/main/tf_progress.h"
@@ -92,7 +92,7 @@ class MainWindowFixture : public ::testing::Test {
     projectWindow_->setWindowTitle(QStringLiteral("Projects"));
     projectWindow_->resize(250, 300);
     keypad_ = new TF_Keypad(main_);
-    export_ = new TF_Export(main_);
+    export_ = new TF_Export(projects_, prompts_, main_);
     progress_ = new TF_Progress(main_);
     main_->AttachWindows({setup_, splash_.get(), projectWindow_, keypad_, export_, progress_});
   }
