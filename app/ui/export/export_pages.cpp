@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTreeView>
@@ -81,8 +82,16 @@ void TF_Export::BuildWindow() {
   L_Losses->setTextFormat(Qt::RichText);
   L_Losses->setStyleSheet(QStringLiteral(
       "QLabel { background: #fff4cc; border: 1px solid #d8b84a; padding: 4px; color: #3a2e00; }"));
-  L_Losses->hide();
-  pages->addWidget(L_Losses);
+  // A long list scrolls instead of squeezing the preview.
+  auto* losses = new QScrollArea;
+  losses->setObjectName(QStringLiteral("P_Losses"));
+  losses->setWidget(L_Losses);
+  losses->setWidgetResizable(true);
+  losses->setFrameShape(QFrame::NoFrame);
+  losses->setMaximumHeight(110);
+  P_Losses = losses;
+  P_Losses->hide();
+  pages->addWidget(P_Losses);
   column->addLayout(pages, 1);
 
   auto* line = new QFrame;
@@ -115,7 +124,7 @@ void TF_Export::BuildWindow() {
     connect(spin, &QSpinBox::valueChanged, this, [this] { WriteASCII(); });
   for (QComboBox* box : {CB_ASCIISEP, CB_ASCIIFILL})
     connect(box, &QComboBox::currentIndexChanged, this, [this] { WriteASCII(); });
-  resize(640, 520);
+  resize(720, 580);
 }
 
 QWidget* TF_Export::BuildHeader() {

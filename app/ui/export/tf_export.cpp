@@ -96,7 +96,7 @@ void TF_Export::RefreshHeader() {
 
 void TF_Export::ShowLosses() {
   const QStringList* losses = OnFormatPage() ? &losses_[Index(PageFormat())] : nullptr;
-  L_Losses->setVisible(losses != nullptr && !losses->isEmpty());
+  P_Losses->setVisible(losses != nullptr && !losses->isEmpty());
   if (losses == nullptr || losses->isEmpty()) return;
   QString html = QStringLiteral("<b>What this file will lose:</b><ul style=\"margin-left:-20px\">");
   for (const QString& item : *losses) html += QStringLiteral("<li>") + item.toHtmlEscaped() + QStringLiteral("</li>");

@@ -67,7 +67,8 @@ class TF_Export : public QDialog {
 
   QLabel* L_Title;
   QLabel* L_Instruction;
-  QLabel* L_Losses;  // what the format loses for the ticked series; hidden when nothing
+  QLabel* L_Losses;  // what the format loses for the ticked series
+  QWidget* P_Losses;  // holds L_Losses; hidden when nothing is lost
   QPushButton* B_Cancel;
   QPushButton* B_Back;
   QPushButton* B_Continue;

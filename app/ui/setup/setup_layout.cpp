@@ -86,7 +86,8 @@ void TF_Setup::BuildWindow() {
   TV_Pages->setObjectName(QStringLiteral("TV_Pages"));
   TV_Pages->setHeaderHidden(true);
   TV_Pages->setRootIsDecorated(false);
-  TV_Pages->setFixedWidth(150);
+  TV_Pages->setFixedWidth(160);
+  TV_Pages->setStyleSheet(QStringLiteral("QTreeWidget::item { padding: 4px 2px; }"));
   for (const char* text : {"Project files", "Video settings", "Quadrel interface",
                            "Motor controller"}) {
     new QTreeWidgetItem(TV_Pages, {QString::fromLatin1(text)});
@@ -324,6 +325,7 @@ QWidget* TF_Setup::BuildMotorPage() {
   LV_Keys->setAllColumnsShowFocus(true);
   LV_Keys->setSelectionMode(QAbstractItemView::SingleSelection);
   LV_Keys->header()->setSectionResizeMode(QHeaderView::Stretch);
+  LV_Keys->setStyleSheet(QStringLiteral("QTreeWidget::item { padding: 2px; }"));
   LV_Keys->setMinimumHeight(190);
   keyColumn->addWidget(LV_Keys);
   keyColumn->addWidget(Note(QStringLiteral(

@@ -219,17 +219,17 @@ TEST_F(ExportWindowTest, LossesAreShownForTheChosenFormat) {
   wizard->RB_Tucson->setChecked(true);
   Continue();
   Continue();
-  ASSERT_TRUE(wizard->L_Losses->isVisible());
+  ASSERT_TRUE(wizard->P_Losses->isVisible());
   const QString tucson = wizard->L_Losses->text();
   EXPECT_TRUE(tucson.contains(QStringLiteral("ring 3 has the value 999")));
   EXPECT_TRUE(tucson.contains(QStringLiteral("keeps only their sum")));
   EXPECT_FALSE(tucson.contains(QStringLiteral("ANSI code page")));  // Tucson writes no names
   Back();
-  EXPECT_FALSE(wizard->L_Losses->isVisible());
+  EXPECT_FALSE(wizard->P_Losses->isVisible());
   wizard->VSTPModel->setData(wizard->VSTPModel->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
   wizard->VSTPModel->setData(wizard->VSTPModel->index(2, 0), Qt::Unchecked, Qt::CheckStateRole);
   Continue();
-  EXPECT_FALSE(wizard->L_Losses->isVisible());  // OAK01 alone fits Tucson
+  EXPECT_FALSE(wizard->P_Losses->isVisible());  // OAK01 alone fits Tucson
 }
 
 // The same options through the wizard and through xylomet-tool give the same bytes.
