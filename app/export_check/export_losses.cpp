@@ -68,71 +68,65 @@ void CheckSeriesTexts(QStringList& out, ExportFormat format, const TMeasurementO
                .arg(SeriesLabel(s), RingList(rings));
 }
 
+using RingTest = std::function<bool(const TMeasurement&, long long value)>;
+
+// Adds `sentence` (%1 the series, %2 its rings, %3 the verb for them) when some rings pass.
+void ReportRings(QStringList& out, const TMeasurementObject& s, const RingTest& test,
+                 const char* verbOne, const char* verbMany, const QString& sentence) {
+  const std::vector<int> rings = RingsWhere(s, test);
+  if (rings.empty()) return;
+  out << sentence.arg(SeriesLabel(s), RingList(rings),
+                      QString::fromLatin1(rings.size() == 1 ? verbOne : verbMany));
+}
+
+RingTest WiderThan(int width) {
+  return [width](const TMeasurement&, long long v) { return TextWidth(v) > width; };
+}
+
 void CheckValues(QStringList& out, ExportFormat format, const TMeasurementObject& s,
                  const ExportOptions& options) {
-  const QString label = SeriesLabel(s);
   if (s.Density && !s.Measurements.empty())
     out << QStringLiteral("%1 holds earlywood and latewood widths; the file keeps only their sum "
                           "for each ring.")
-               .arg(label);
-  const auto fractions = RingsWhere(s, [&](const TMeasurement& m, long long value) {
-    const long double width = s.Density ? m.EW + m.LW : m.RingWidth;
-    return std::isfinite(width) && width != static_cast<long double>(value);
-  });
-  if (!fractions.empty())
-    out << QStringLiteral("%1: %2 %3 fractions of 0.01 mm, rounded to whole hundredths in the file.")
-               .arg(label, RingList(fractions),
-                    QString::fromLatin1(fractions.size() == 1 ? "has" : "have"));
+               .arg(SeriesLabel(s));
+  ReportRings(out, s,
+              [&](const TMeasurement& m, long long value) {
+                const long double width = s.Density ? m.EW + m.LW : m.RingWidth;
+                return std::isfinite(width) && width != static_cast<long double>(value);
+              },
+              "has", "have",
+              QStringLiteral("%1: %2 %3 fractions of 0.01 mm, rounded to whole hundredths in the file."));
 
   switch (format) {
-    case ExportFormat::Tucson: {
+    case ExportFormat::Tucson:
       if (s.Measurements.empty()) {
         out << QStringLiteral("%1 has no rings; the Tucson file leaves it out, so the series "
                               "after it are numbered one lower.")
-                   .arg(label);
+                   .arg(SeriesLabel(s));
         break;
       }
-      const auto markers = RingsWhere(s, [](const TMeasurement&, long long v) {
-        return v == kTucsonEndMarker;
-      });
-      if (!markers.empty())
-        out << QStringLiteral("%1: %2 %3 the value 999, which Tucson readers take for the end "
-                              "of the series; the rings after it are lost to them.")
-                   .arg(label, RingList(markers),
-                        QString::fromLatin1(markers.size() == 1 ? "has" : "have"));
-      const auto wide = RingsWhere(s, [](const TMeasurement&, long long v) {
-        return TextWidth(v) > kTucsonColumn;
-      });
-      if (!wide.empty())
-        out << QStringLiteral("%1: %2 %3 wider than the six-character column and shift the rest "
-                              "of the line.")
-                   .arg(label, RingList(wide), QString::fromLatin1(wide.size() == 1 ? "is" : "are"));
+      ReportRings(out, s, [](const TMeasurement&, long long v) { return v == kTucsonEndMarker; },
+                  "has", "have",
+                  QStringLiteral("%1: %2 %3 the value 999, which Tucson readers take for the end "
+                                 "of the series; the rings after it are lost to them."));
+      ReportRings(out, s, WiderThan(kTucsonColumn), "is", "are",
+                  QStringLiteral("%1: %2 %3 wider than the six-character column and shift the "
+                                 "rest of the line."));
       break;
-    }
-    case ExportFormat::Heidelberg: {
-      const auto wide = RingsWhere(s, [](const TMeasurement&, long long v) {
-        return TextWidth(v) > kHeidelbergColumn;
-      });
-      if (!wide.empty())
-        out << QStringLiteral("%1: %2 %3 wider than the three-digit column; readers that read "
-                              "fixed columns misplace the values after it.")
-                   .arg(label, RingList(wide), QString::fromLatin1(wide.size() == 1 ? "is" : "are"));
+    case ExportFormat::Heidelberg:
+      ReportRings(out, s, WiderThan(kHeidelbergColumn), "is", "are",
+                  QStringLiteral("%1: %2 %3 wider than the three-digit column; readers that read "
+                                 "fixed columns misplace the values after it."));
       break;
-    }
-    case ExportFormat::Ascii: {
+    case ExportFormat::Ascii:
       // Without a separator, only values that fit the fill length can be told apart.
       if (options.Separator != AsciiSeparator::NullString || options.ValuesPerLine <= 1) break;
-      const auto wide = RingsWhere(s, [&](const TMeasurement&, long long v) {
-        return TextWidth(v) > options.FillLength;
-      });
-      if (!wide.empty())
-        out << QStringLiteral("%1: with NULLSTRING between the values, %2 %3 longer than the fill "
-                              "length %4; the values run together and cannot be told apart.")
-                   .arg(label, RingList(wide),
-                        QString::fromLatin1(wide.size() == 1 ? "is" : "are"))
-                   .arg(options.FillLength);
+      ReportRings(out, s, WiderThan(options.FillLength), "is", "are",
+                  QStringLiteral("%1: with NULLSTRING between the values, %2 %3 longer than the "
+                                 "fill length %4; the values run together and cannot be told "
+                                 "apart.")
+                      .replace(QStringLiteral("%4"), QString::number(options.FillLength)));
       break;
-    }
   }
 }
 
