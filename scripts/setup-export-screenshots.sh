@@ -23,7 +23,7 @@ QT_QPA_PLATFORM=offscreen "$build/bin/project_window_gallery" "$home/gallery" "$
 
 "$build/bin/xylomet" --simulate "$project" &
 pids+=($!)
-wait_for 20 has_window "XYLOMET CORVANE" || { echo "setup-export: no main window" >&2; exit 1; }
+wait_for 60 has_window "XYLOMET CORVANE" || { echo "setup-export: no main window" >&2; exit 1; }
 main=$(window "XYLOMET CORVANE")
 wait_for 10 no_window "About XYLOMET" || true
 sleep 1
@@ -58,20 +58,29 @@ for i in 0 1 2 3; do
     xdotool key shift
     sleep 0.4
   fi
+  # Back to the top left: the screenshot helper's exposing moves can creep on this window.
+  xdotool windowmove --sync "$setup" 10 10 2>/dev/null || true
   shot "$setup" "setup-${pages[i]}$suffix.png"
 done
 xdotool windowactivate --sync "$setup" 2>/dev/null || true
 xdotool key --clearmodifiers alt+c
-wait_for 5 no_window "^Setup$" || true
+wait_for 3 no_window "^Setup$" || xdotool key Escape
+wait_for 5 no_window "^Setup$" || { echo "setup-export: the Setup window stays open" >&2; exit 1; }
 
 # File > Export project data, then each format's page.
 for format in 0 1 2; do
-  xdotool windowactivate --sync "$main"
-  xdotool key --clearmodifiers alt+f
-  sleep 0.3
-  xdotool key e
-  wait_for 5 has_window "^XYLOMET$" || { echo "setup-export: no export window" >&2; exit 1; }
+  # File > Export project data (once more if a busy machine swallowed the menu).
+  for attempt in 1 2; do
+    xdotool windowactivate --sync "$main"
+    xdotool key --clearmodifiers alt+f
+    sleep 0.5
+    xdotool key e
+    wait_for 5 has_window "^XYLOMET$" && break
+    xdotool key Escape
+  done
+  has_window "^XYLOMET$" || { echo "setup-export: no export window" >&2; exit 1; }
   wizard=$(window "^XYLOMET$")
+  xdotool windowmove --sync "$wizard" 10 10 2>/dev/null || true
     sleep 0.4
   read -r w h < <(size_of "$wizard")
   continue_x=$((w - 60)); continue_y=$((h - 22))
@@ -88,6 +97,9 @@ for format in 0 1 2; do
     # Save opens the save dialog; Escape leaves the wizard on its page.
     click_at "$wizard" "$continue_x" "$continue_y"
     if wait_for 5 has_window "Export to ASCII"; then
+      sleep 1.5  # the file dialog fills its folder view first
+      # Partly outside the wizard, so Xvfb paints it (see expose in x11-shots.sh).
+      xdotool windowmove --sync "$(window "Export to ASCII")" 250 200 2>/dev/null || true
       shot "$(window "Export to ASCII")" "export-save-dialog$suffix.png"
       xdotool key Escape
       sleep 0.4

@@ -119,7 +119,7 @@ void TF_Setup::BuildWindow() {
     buttons->addWidget(b);
   }
   column->addLayout(buttons);
-  resize(720, 600);
+  resize(720, 660);
 }
 
 QWidget* TF_Setup::BuildProjectFilesPage() {
