@@ -20,6 +20,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSlider>
 
 #include <deque>
 
@@ -886,4 +889,25 @@ TEST_F(MainWindowTest, KeyWithSetupShownOnlyAssignsTheSelectedRow) {
   EXPECT_EQ(motor_.updates.size(), updates);
   EXPECT_EQ(motors_.MotionState, 0);
   setup_->B_Cancel->click();
+}
+
+TEST_F(MainWindowTest, LoadedSettingsReachTheSetupWindowAndItsChangesAreSaved) {
+  {
+    QSettings stored(SettingsFile(), QSettings::IniFormat);
+    stored.setValue("JPEGQuality", 55);
+    stored.setValue("SaveImages", 0);
+    stored.setValue("Color", 0xFF0000);
+  }
+  Start();
+  EXPECT_EQ(setup_->TB_Quality->value(), 55);
+  EXPECT_EQ(setup_->L_JPEGQual->text(), QStringLiteral("JPEG quality:55"));
+  EXPECT_FALSE(setup_->CB_SaveImages->isChecked());
+  EXPECT_EQ(setup_->CB_Devices->currentIndex(), 0);  // the start-up selected the first camera
+
+  setup_->TB_Quality->setValue(70);
+  prompts_.YesNo = {true};
+  main_->close();
+  QSettings stored(SettingsFile(), QSettings::IniFormat);
+  EXPECT_EQ(stored.value("JPEGQuality").toInt(), 70);
+  EXPECT_EQ(stored.value("Color").toInt(), 0xFF0000);
 }
