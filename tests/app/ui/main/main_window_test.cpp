@@ -911,3 +911,19 @@ TEST_F(MainWindowTest, LoadedSettingsReachTheSetupWindowAndItsChangesAreSaved) {
   EXPECT_EQ(stored.value("JPEGQuality").toInt(), 70);
   EXPECT_EQ(stored.value("Color").toInt(), 0xFF0000);
 }
+
+TEST_F(MainWindowTest, ExportReleasesKeyboardControlWhileShown) {
+  Start();
+  ASSERT_TRUE(main_->SB_Active->isChecked());
+  bool activeWhileShown = true;
+  bool shown = false;
+  QTimer::singleShot(0, export_, [&] {
+    shown = export_->isVisible();
+    activeWhileShown = main_->SB_Active->isChecked();
+    export_->B_Cancel->click();
+  });
+  main_->A_ExportExecute();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(activeWhileShown);
+  EXPECT_TRUE(main_->SB_Active->isChecked());
+}
