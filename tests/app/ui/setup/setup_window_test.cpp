@@ -372,7 +372,9 @@ TEST_F(SetupWindowTest, RefusedThreadPriorityIsReportedOnce) {
   setup->B_Ok->click();
   EXPECT_EQ(quadrel->Priority(), 2);
   EXPECT_EQ(prompts.Messages.size(), refused ? 1u : 0u);
-  if (refused) EXPECT_TRUE(prompts.Messages[0].contains(QStringLiteral("\"High\"")));
+  if (refused) {
+    EXPECT_TRUE(prompts.Messages[0].contains(QStringLiteral("\"High\"")));
+  }
 }
 
 }  // namespace
