@@ -189,9 +189,10 @@ NativeThreadId TXUSBQuadrel::PollingThreadId() const {
   return FetchThread ? FetchThread->ThreadId() : 0;
 }
 
-void TXUSBQuadrel::SetPriority(uint8_t priority) {
+bool TXUSBQuadrel::SetPriority(uint8_t priority) {
   fPriority = priority;
-  if (const NativeThreadId thread = PollingThreadId()) ApplyThreadPriority(thread, priority);
+  if (const NativeThreadId thread = PollingThreadId()) return ApplyThreadPriority(thread, priority);
+  return true;
 }
 
 void TXUSBQuadrel::ApplyPriorityTo(NativeThreadId thread) { ApplyThreadPriority(thread, fPriority); }

@@ -103,7 +103,9 @@ class TXUSBQuadrel {
   int32_t ThreadIdle() const { return threadIdle_; }
   void SetThreadIdle(int32_t milliseconds) { threadIdle_ = milliseconds; }
   uint8_t Priority() const { return fPriority; }
-  void SetPriority(uint8_t priority);
+  // Applies the choice to the running polling thread at once (later threads take it as they
+  // start). False when the system refused it: raising a priority may need rights.
+  bool SetPriority(uint8_t priority);
 
   // Details of the version-3 box found.
   QString Serial() const;

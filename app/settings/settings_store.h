@@ -50,6 +50,9 @@ class TSettingsStore {
   // Replaces the stored list (at most kHistoryLength entries), deleting surplus entries.
   void WriteHistory(const QStringList& files);
 
+  // True when the store holds a value under the key (a setting saved by an earlier run).
+  bool Contains(const QString& key) const { return settings_->contains(key); }
+
   // The file the store lives in (the registry path on Windows).
   QString Location() const;
 

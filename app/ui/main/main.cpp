@@ -22,12 +22,12 @@
 #include "app/ui/main/command_line.h"
 #include "app/devices/motor_state.h"
 #include "app/ui/main/motor_setup.h"
+#include "app/ui/export/tf_export.h"
 #include "app/ui/main/termination_request.h"
-#include "app/ui/main/tf_export.h"
 #include "app/ui/main/tf_keypad.h"
 #include "app/ui/main/tf_main.h"
 #include "app/ui/main/tf_progress.h"
-#include "app/ui/main/tf_setup.h"
+#include "app/ui/setup/tf_setup.h"
 #include "app/ui/main/tf_splash.h"
 #include "app/ui/measuring/encoder_setup.h"
 #include "app/ui/measuring/measuring_cycle.h"
@@ -107,7 +107,7 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   TF_Quadrel quadrel(projects, {ctx.Measuring.DensityMode, ctx.Measuring.EarlywoodNext}, prompts,
                      editor, browser);
   TF_Keypad keypad(&main);
-  TF_Export exportWindow(&main);
+  TF_Export exportWindow(projects, prompts, &main);
   TF_Progress progress(&main);
   main.AttachWindows({&setup, &splash, &quadrel, &keypad, &exportWindow, &progress});
   WireProjectWindow(main, quadrel, editor);

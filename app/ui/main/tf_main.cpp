@@ -28,8 +28,8 @@
 #include "app/ui/main/motor_state.h"
 #include "app/ui/main/status_panel.h"
 #include "app/ui/main/tf_keypad.h"
-#include "app/ui/main/tf_setup.h"
 #include "app/ui/main/zoom_panel.h"
+#include "app/ui/setup/tf_setup.h"
 #include "app/devices/key_hook_client.h"
 #include "app/video/camline_control.h"
 #include "app/video/display/camline_display.h"
@@ -175,7 +175,13 @@ TF_Main::~TF_Main() {
 
 void TF_Main::AttachWindows(const Windows& windows) {
   windows_ = windows;
-  if (windows_.Setup) windows_.Setup->DrawOverlay = [this] { DrawOverlay(0, 0, false); };
+  if (windows_.Setup) {
+    windows_.Setup->DrawOverlay = [this] { DrawOverlay(0, 0, false); };
+    // A key pressed while the Setup window is shown assigns itself to its selected key row.
+    SetupKeyCapture = [this](std::uint8_t scanCode) {
+      windows_.Setup->KeyHookKey(std::uint32_t{scanCode} << 16);
+    };
+  }
   if (windows_.Quadrel) {
     P_Dock->setWidget(windows_.Quadrel);
     P_Dock->setWindowTitle(windows_.Quadrel->windowTitle());

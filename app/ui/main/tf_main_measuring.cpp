@@ -13,9 +13,9 @@
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/instrument_art.h"
 #include "app/ui/main/startup_error.h"
-#include "app/ui/main/tf_export.h"
+#include "app/ui/export/tf_export.h"
 #include "app/ui/main/tf_main.h"
-#include "app/ui/main/tf_setup.h"
+#include "app/ui/setup/tf_setup.h"
 #include "app/ui/measuring/measuring_cycle.h"
 #include "app/video/camline_control.h"
 
@@ -41,6 +41,7 @@ void TF_Main::AttachMeasuring(Measuring measuring) {
   }
   if (measuring_.Cycle) measuring_.Cycle->ShowStatus = nullptr;
   measuring_ = std::move(measuring);
+  if (windows_.Setup) windows_.Setup->SetQuadrel(measuring_.Quadrel);  // restarted by its Ok
   if (measuring_.Cycle) {
     measuring_.Cycle->ShowStatus = [this](const TStatusDisplay& d) { ShowMeasuringStatus(d); };
   }

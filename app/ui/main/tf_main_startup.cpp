@@ -30,7 +30,7 @@
 #include "app/ui/main/status_panel.h"
 #include "app/ui/main/tf_keypad.h"
 #include "app/ui/main/tf_main.h"
-#include "app/ui/main/tf_setup.h"
+#include "app/ui/setup/tf_setup.h"
 #include "app/ui/main/tf_splash.h"
 #include "app/devices/key_hook_client.h"
 #include "app/devices/xusb_quadrel.h"
@@ -191,7 +191,10 @@ void TF_Main::ApplySettings() {
     quadrel->SetPriority(static_cast<std::uint8_t>(s.Quadrel_Priority));
     quadrel->SetDirection(s.Quadrel_Direction);
   }
-  if (windows_.Setup) windows_.Setup->move(s.SetupLeft, s.SetupTop);
+  if (windows_.Setup) {
+    windows_.Setup->move(s.SetupLeft, s.SetupTop);
+    windows_.Setup->ShowSettings();
+  }
   if (windows_.Keypad) {
     windows_.Keypad->move(s.Keypad_Left, s.Keypad_Top);
     windows_.Keypad->setVisible(s.Keypad_Visible);
@@ -207,6 +210,7 @@ void TF_Main::StartCamera() {
   TF_Setup* setup = windows_.Setup;
   if (setup == nullptr) return;
   setup->GetDevices();
+  setup->CB_Devices->setCurrentIndex(0);
   cameraFound_ = setup->CB_Devices->count() > 0;
   if (!cameraFound_) return;
   // A camera that cannot be opened (busy, unplugged since it was listed) leaves the video off;

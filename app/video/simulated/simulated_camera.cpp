@@ -47,8 +47,11 @@ std::size_t Index(CameraProperty p) { return static_cast<std::size_t>(p); }
 }  // namespace
 
 TSimulatedCamera::TSimulatedCamera() {
-  for (CameraProperty p : kAllCameraProperties)
-    look_.values[Index(p)] = kProperties[Index(p)].initial;
+  for (CameraProperty p : kAllCameraProperties) {
+    const SimProperty& s = kProperties[Index(p)];
+    look_.values[Index(p)] = s.initial;
+    infos_[Index(p)] = {true, s.autoAvailable, s.minimum, s.maximum};
+  }
   look_.autos.fill(false);
 }
 
@@ -133,10 +136,16 @@ void TSimulatedCamera::SetFrameRate(float fps) {
   wake_.notify_all();
 }
 
+void TSimulatedCamera::SetPropertyInfo(CameraProperty p, CameraPropertyInfo info) {
+  infos_[Index(p)] = info;
+  std::lock_guard lock(mutex_);
+  look_.values[Index(p)] = std::clamp(look_.values[Index(p)], info.minimum, info.maximum);
+  if (!info.autoAvailable) look_.autos[Index(p)] = false;
+}
+
 CameraPropertyInfo TSimulatedCamera::PropertyInfo(CameraProperty p) {
   RequireOpen();
-  const SimProperty& s = kProperties[Index(p)];
-  return {true, s.autoAvailable, s.minimum, s.maximum};
+  return infos_[Index(p)];
 }
 
 int TSimulatedCamera::PropertyValue(CameraProperty p) {
@@ -147,7 +156,10 @@ int TSimulatedCamera::PropertyValue(CameraProperty p) {
 
 void TSimulatedCamera::SetPropertyValue(CameraProperty p, int value) {
   RequireOpen();
-  const SimProperty& s = kProperties[Index(p)];
+  const CameraPropertyInfo& s = infos_[Index(p)];
+  if (!s.available)
+    throw ECameraError(QStringLiteral("The camera has no %1 property")
+                           .arg(QString::fromLatin1(CameraPropertyName(p))));
   if (value < s.minimum || value > s.maximum)
     throw ECameraError(QStringLiteral("%1 %2 is outside %3 to %4")
                            .arg(QString::fromLatin1(CameraPropertyName(p)))
@@ -164,7 +176,7 @@ bool TSimulatedCamera::PropertyAuto(CameraProperty p) {
 
 void TSimulatedCamera::SetPropertyAuto(CameraProperty p, bool on) {
   RequireOpen();
-  if (!kProperties[Index(p)].autoAvailable)
+  if (!infos_[Index(p)].autoAvailable)
     throw ECameraError(QStringLiteral("%1 has no automatic mode")
                            .arg(QString::fromLatin1(CameraPropertyName(p))));
   std::lock_guard lock(mutex_);

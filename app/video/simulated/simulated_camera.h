@@ -26,6 +26,10 @@ class TSimulatedCamera : public CameraBackend {
   TSimulatedCamera();
   ~TSimulatedCamera() override;
 
+  // The simulated camera model offers all eight properties; a test or a demonstration can make
+  // it a plainer camera: a property withheld entirely, or one without its automatic mode.
+  void SetPropertyInfo(CameraProperty p, CameraPropertyInfo info);
+
   // An empty source brings back the test picture.
   void SetFrameSource(SimulatedFrameSource source);
   // Renders and delivers one frame at once on the calling thread (the camera's thread does the
@@ -83,6 +87,8 @@ class TSimulatedCamera : public CameraBackend {
   mutable std::mutex mutex_;  // guards everything the camera's thread reads
   float fps_ = 15.0f;
   Look look_;
+  // What each property offers; the user interface's thread alone reads and changes it.
+  std::array<CameraPropertyInfo, 8> infos_{};
   SimulatedFrameSource source_;
   FrameSink sink_;
   std::mutex renderMutex_;  // one frame at a time

@@ -17,11 +17,11 @@
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/motor_link.h"
 #include "app/ui/main/motor_state.h"
-#include "app/ui/main/tf_export.h"
+#include "app/ui/export/tf_export.h"
 #include "app/ui/main/tf_keypad.h"
 #include "app/ui/main/tf_main.h"
 #include "app/ui/main/tf_progress.h"
-#include "app/ui/main/tf_setup.h"
+#include "app/ui/setup/tf_setup.h"
 #include "app/ui/main/tf_splash.h"
 #include "app/video/camline_control.h"
 #include "app/video/simulated/simulated_camera.h"
@@ -93,7 +93,7 @@ class MainWindowFixture : public ::testing::Test {
     projectWindow_->setWindowTitle(QStringLiteral("Projects"));
     projectWindow_->resize(250, 300);
     keypad_ = new TF_Keypad(main_);
-    export_ = new TF_Export(main_);
+    export_ = new TF_Export(projects_, prompts_, main_);
     progress_ = new TF_Progress(main_);
     main_->AttachWindows({setup_, splash_.get(), projectWindow_, keypad_, export_, progress_});
   }

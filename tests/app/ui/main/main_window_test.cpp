@@ -18,6 +18,13 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSlider>
+
+#include <deque>
 
 #include <csignal>
 #include <set>
@@ -819,3 +826,93 @@ TEST(ProgressWindow, CannotBeClosedWhileItShowsProgress) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closes the Setup window as soon as the modal loop shows it; counts the openings.
+void CloseSetupWhenShown(TF_Setup* setup, int& openings) {
+  QTimer::singleShot(0, setup, [setup, &openings] {
+    if (setup->isVisible()) {
+      ++openings;
+      setup->B_Cancel->click();
+    }
+  });
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, SetupAsksOnlyWhenTheMeasuredValueIsNotZero) {
+  Create();
+  struct Case {
+    long double value;
+    std::deque<bool> answers;
+    int questions, openings;
+  };
+  const Case cases[] = {{0, {}, 0, 1}, {12, {false}, 1, 0}, {12, {true}, 1, 1}};
+  for (const Case& c : cases) {
+    prompts_.Questions.clear();
+    prompts_.YesNo = c.answers;
+    ctx_->Measuring.CurrentValue = c.value;
+    int openings = 0;
+    CloseSetupWhenShown(setup_, openings);
+    main_->A_Setup->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(static_cast<int>(prompts_.Questions.size()), c.questions);
+    EXPECT_EQ(openings, c.openings);
+  }
+  EXPECT_EQ(prompts_.Questions.back(),
+            QStringLiteral("Opening the Setup window will reset the current measuring value to "
+                           "zero!\r\nContinue?"));
+}
+
+TEST_F(MainWindowTest, KeyWithSetupShownOnlyAssignsTheSelectedRow) {
+  Start();
+  const std::size_t updates = motor_.updates.size();
+  setup_->show();
+  setup_->LV_Keys->setCurrentItem(setup_->LV_Keys->topLevelItem(6));  // "Trigger"
+  main_->KeyHookCallBack(MakeKeyData(42, false, false, false));  // Shift
+  main_->KeyHookCallBack(MakeKeyData(42, false, false, true));
+  EXPECT_EQ(setup_->LV_Keys->topLevelItem(6)->text(1), QStringLiteral("42"));
+  setup_->LV_Keys->setCurrentItem(setup_->LV_Keys->topLevelItem(0));  // "X Up": no motion either
+  main_->KeyHookCallBack(MakeKeyData(75, false, false, false));
+  EXPECT_EQ(motor_.updates.size(), updates);
+  EXPECT_EQ(motors_.MotionState, 0);
+  setup_->B_Cancel->click();
+}
+
+TEST_F(MainWindowTest, LoadedSettingsReachTheSetupWindowAndItsChangesAreSaved) {
+  {
+    QSettings stored(SettingsFile(), QSettings::IniFormat);
+    stored.setValue("JPEGQuality", 55);
+    stored.setValue("SaveImages", 0);
+    stored.setValue("Color", 0xFF0000);
+  }
+  Start();
+  EXPECT_EQ(setup_->TB_Quality->value(), 55);
+  EXPECT_EQ(setup_->L_JPEGQual->text(), QStringLiteral("JPEG quality:55"));
+  EXPECT_FALSE(setup_->CB_SaveImages->isChecked());
+  EXPECT_EQ(setup_->CB_Devices->currentIndex(), 0);  // the start-up selected the first camera
+
+  setup_->TB_Quality->setValue(70);
+  prompts_.YesNo = {true};
+  main_->close();
+  QSettings stored(SettingsFile(), QSettings::IniFormat);
+  EXPECT_EQ(stored.value("JPEGQuality").toInt(), 70);
+  EXPECT_EQ(stored.value("Color").toInt(), 0xFF0000);
+}
+
+TEST_F(MainWindowTest, ExportReleasesKeyboardControlWhileShown) {
+  Start();
+  ASSERT_TRUE(main_->SB_Active->isChecked());
+  bool activeWhileShown = true;
+  bool shown = false;
+  QTimer::singleShot(0, export_, [&] {
+    shown = export_->isVisible();
+    activeWhileShown = main_->SB_Active->isChecked();
+    export_->B_Cancel->click();
+  });
+  main_->A_ExportExecute();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(activeWhileShown);
+  EXPECT_TRUE(main_->SB_Active->isChecked());
+}
