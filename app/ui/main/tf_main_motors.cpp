@@ -22,11 +22,11 @@
 #include "app/ui/common/guarded.h"
 #include "app/ui/common/user_prompts.h"
 #include "app/ui/main/app_context.h"
-#include "app/ui/main/tf_export.h"
+#include "app/ui/export/tf_export.h"
 #include "app/ui/main/tf_keypad.h"
 #include "app/ui/main/tf_main.h"
 #include "app/ui/main/status_panel.h"
-#include "app/ui/main/tf_setup.h"
+#include "app/ui/setup/tf_setup.h"
 
 namespace {
 

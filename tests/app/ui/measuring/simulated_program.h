@@ -16,11 +16,11 @@
 #include "app/devices/xusb_quadrel.h"
 #include "app/ui/main/app_context.h"
 #include "app/ui/main/motor_setup.h"
-#include "app/ui/main/tf_export.h"
+#include "app/ui/export/tf_export.h"
 #include "app/ui/main/tf_keypad.h"
 #include "app/ui/main/tf_main.h"
 #include "app/ui/main/tf_progress.h"
-#include "app/ui/main/tf_setup.h"
+#include "app/ui/setup/tf_setup.h"
 #include "app/ui/main/tf_splash.h"
 #include "app/ui/measuring/encoder_setup.h"
 #include "app/ui/measuring/measuring_cycle.h"
@@ -50,7 +50,7 @@ struct SimulatedProgram {
         quadrel(ctx.Projects, {ctx.Measuring.DensityMode, ctx.Measuring.EarlywoodNext}, prompts,
                 editor, browser),
         keypad(&main),
-        exportWindow(&main),
+        exportWindow(ctx.Projects, prompts, &main),
         progress(&main) {
     prompts.SetParentWindow(&main);
     splash.Timer1.stop();  // the splash closes itself on a timer; not in the middle of a test
