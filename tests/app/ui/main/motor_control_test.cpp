@@ -189,9 +189,10 @@ TEST_F(MotorControlTest, HeldXUpAlternatesTheKeepAliveOnlyOnASwitchedOnChannel) 
   for (std::size_t i = 1; i + 1 < got.size(); ++i) {
     EXPECT_EQ(got[i].bytes[4], i % 2 ? 0x1B : 0x19) << i;
     if (i == 1) continue;  // the first toggle comes at the timer's next tick after the press
-    // The timer restarts after each toggle; a coarse timer may fire up to 5 % early.
-    const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(got[i].at - got[i - 1].at);
-    EXPECT_GE(gap.count(), 95) << i;
+    // The timer restarts after each toggle; a coarse timer may fire up to 5 % early, and the
+    // report's time stamp is taken a moment after the tick.
+    const auto gap = std::chrono::duration_cast<std::chrono::microseconds>(got[i].at - got[i - 1].at);
+    EXPECT_GE(gap.count(), 90'000) << i;
   }
   EXPECT_EQ(got.back().bytes, (Report{0, 0x36, 0x10, 0x25, 0x09}));
   PumpFor(250);
