@@ -70,6 +70,21 @@ TEST(KeyHookOnX, XdotoolKeysReachTheHandlerThroughTheLibrary) {
     EXPECT_EQ(KeyIsRelease(keys[i]), expected[i].release);
     EXPECT_FALSE(KeyIsRepeat(keys[i]));
   }
+
+  // A held key: the server repeats it, and the handler sees repeats, never a release, until the
+  // key is let go.
+  keys.clear();
+  ASSERT_EQ(QProcess::execute(xdotool, {"keydown", "Up"}), 0);
+  RunEventsUntil([&] { return keys.size() >= 4; });
+  ASSERT_EQ(QProcess::execute(xdotool, {"keyup", "Up"}), 0);
+  ASSERT_TRUE(RunEventsUntil([&] { return !keys.empty() && KeyIsRelease(keys.back()); }));
+  ASSERT_GE(keys.size(), 3u) << "the server repeats a held key";
+  EXPECT_FALSE(KeyIsRepeat(keys.front()));
+  for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(KeyIsRelease(keys[i]));
+    if (i > 0) EXPECT_TRUE(KeyIsRepeat(keys[i]));
+  }
 }
 
 }  // namespace
