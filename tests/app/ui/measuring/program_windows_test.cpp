@@ -43,52 +43,15 @@
 #include "sim/simulated_station.h"
 #include "tests/app/devices/quadrel_test_support.h"
 #include "tests/support/scripted_prompts.h"
+#include "simulated_program.h"
 
 namespace {
 
 constexpr int kTriggerScanCode = 29;
 
-QString UniqueSharedMemoryName() {
-  static int counter = 0;
-  return QStringLiteral("XYLOMET_measuring_%1_%2")
-      .arg(QCoreApplication::applicationPid())
-      .arg(++counter);
-}
-
-// What main creates, in main's order (and so destroyed in the reverse order).
-struct Program {
-  Program(AppContext& ctx, ScriptedPrompts& prompts)
-      : encoder(ctx.Simulate, ctx.ProgramDir, StoredSettings(ctx.SettingsStore)),
-        cycle(ctx.Projects, ctx.Measuring, ctx.Settings, encoder.Quadrel(), encoder.Tones(),
-              prompts),
-        main(ctx, CreateCameraBackend(ctx.Simulate),
-             std::make_unique<TKeyHookClient>(ctx.ProgramDir, UniqueSharedMemoryName())),
-        setup(ctx, main.IC(), &main),
-        editor(prompts, &main),
-        browser(ctx.Projects, prompts),
-        quadrel(ctx.Projects, {ctx.Measuring.DensityMode, ctx.Measuring.EarlywoodNext}, prompts,
-                editor, browser),
-        keypad(&main),
-        exportWindow(ctx.Projects, prompts, &main),
-        progress(&main) {
-    prompts.SetParentWindow(&main);
-    splash.Timer1.stop();  // the splash closes itself on a timer; not in the middle of a test
-    main.AttachWindows({&setup, &splash, &quadrel, &keypad, &exportWindow, &progress});
-    link = std::make_unique<TMeasuringLink>(encoder, cycle, main, quadrel);
-  }
-
-  TEncoderSetup encoder;
-  TMeasuringCycle cycle;
-  TF_Main main;
-  TF_Setup setup;
-  TF_Splash splash;
-  TF_EditProject editor;
-  TF_DisplayImage browser;
-  TF_Quadrel quadrel;
-  TF_Keypad keypad;
-  TF_Export exportWindow;
-  TF_Progress progress;
-  std::unique_ptr<TMeasuringLink> link;
+// What main creates, without the motor controller (the program's measuring side alone).
+struct Program : SimulatedProgram {
+  Program(AppContext& ctx, ScriptedPrompts& prompts) : SimulatedProgram(ctx, prompts, false) {}
 };
 
 struct Mechanics {
