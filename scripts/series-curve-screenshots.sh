@@ -27,12 +27,6 @@ work=$(mktemp -d)
 reference_project=$work/reference.xylm
 reference=$(realpath "$out")/reference.rwl
 
-keys_to() {
-  local id=$1; shift
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
-  xdotool key --clearmodifiers "$@"
-}
-
 # Sets $main and $sim; fails until both windows are there.
 find_windows() {
   main=$(window "XYLOMET CORVANE" || true)
@@ -57,14 +51,7 @@ stop_program() {
 
 # File > New Project, Ok, then the first series' name.
 new_project() {
-  keys_to "$main" alt+f
-  sleep 0.3
-  xdotool key n
-  wait_for 5 has_window "Edit project" && sleep 0.5
-  xdotool key alt+o
-  wait_for 5 has_window "New Series" || { echo "series-curve: no series name asked" >&2; exit 1; }
-  xdotool type --delay 20 "$1"
-  xdotool key Return
+  new_project_with_series "$main" "$1" || { echo "series-curve: no series name asked" >&2; exit 1; }
   sleep 0.5
 }
 

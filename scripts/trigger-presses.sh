@@ -32,14 +32,8 @@ start_simulated_program trigger-presses
 xdotool windowmove "$sim" 0 640 2>/dev/null || true
 
 # File > New Project (editor: Ok), the first series' name.
-keys_to "$main" alt+f
-sleep 0.3
-xdotool key n
-wait_for 5 has_window "Edit project" && sleep 0.5
-xdotool key alt+o
-wait_for 5 has_window "New Series" || { echo "trigger-presses: no series name asked for" >&2; exit 1; }
-xdotool type --delay 20 "Presses"
-xdotool key Return
+new_project_with_series "$main" "Presses" ||
+  { echo "trigger-presses: no series name asked for" >&2; exit 1; }
 sleep 0.5
 # Zero the value (F1, Yes).
 keys_to "$main" F1
