@@ -55,6 +55,10 @@ hid::Device* THidDeviceController::CheckOut(const hid::DeviceInfo& info, hid::Op
   return held_.back()->device.get();
 }
 
+bool THidDeviceController::CanOpen(const hid::DeviceInfo& info, hid::OpenError& error) {
+  return backend_->Open(info, error) != nullptr;
+}
+
 void THidDeviceController::CheckIn(hid::Device* device) {
   auto it = std::find_if(held_.begin(), held_.end(),
                          [device](const auto& h) { return h->device.get() == device; });

@@ -31,6 +31,8 @@ class THidDeviceController : public QObject {
   // The controller owns the device until CheckIn.
   hid::Device* CheckOut(const hid::DeviceInfo& info, hid::OpenError& error);
   void CheckIn(hid::Device* device);
+  // Whether `info` opens, without keeping it (for a device another library talks to).
+  bool CanOpen(const hid::DeviceInfo& info, hid::OpenError& error);
   bool IsPlugged(const hid::Device& device) const;
 
  signals:

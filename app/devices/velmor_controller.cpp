@@ -4,6 +4,7 @@
 
 #include "app/devices/hid_device_controller.h"
 #include "app/devices/motor_state.h"
+#include "app/devices/unopenable_device.h"
 
 namespace {
 
@@ -47,13 +48,9 @@ bool TVelmorController::Matches(const hid::DeviceInfo& info) {
 
 std::string TVelmorController::UnopenableMessage(const hid::DeviceInfo& info,
                                                  const hid::OpenError& error) {
-  std::string text = "The Velmor motor controller (IO-Warrior 40 at " + info.path +
-                     ") is connected but cannot be opened: " + error.message + ".";
-  if (error.permissionDenied) {
-    text += "\r\nInstall the udev rule that comes with XYLOMET (see README, \"USB devices\"), "
-            "then unplug the controller and plug it in again.";
-  }
-  return text;
+  static constexpr TStationDevice kController{"The Velmor motor controller", "IO-Warrior 40",
+                                              "controller"};
+  return UnopenableDeviceMessage(kController, info, error);
 }
 
 std::string TVelmorController::DeviceChange() {

@@ -107,7 +107,8 @@ class TF_Main : public QMainWindow {
   bool MotorPresent() const;
   // The HID device controller and the motor controller component on it: device changes and
   // input reports reach HidCtlDeviceChange and HidCtlDeviceData; the devices present now are
-  // looked at at once.
+  // looked at at once. The start-up also asks it about an encoder box that is there but
+  // cannot be opened.
   void AttachMotorController(THidDeviceController& hid, TVelmorController& velmor);
 
   TCamlineControl& IC() { return *IC_; }
@@ -342,6 +343,7 @@ class TF_Main : public QMainWindow {
   ProjectFileHooks fileHooks_;
   MotorControllerLink* motorLink_ = nullptr;
   TVelmorController* velmor_ = nullptr;
+  THidDeviceController* hid_ = nullptr;
   int keypadMotionShown_ = 0;
   Measuring measuring_;
   bool firstShowDone_ = false;

@@ -116,6 +116,7 @@ void TF_Main::CreateMotorControls() {
 }
 
 void TF_Main::AttachMotorController(THidDeviceController& hid, TVelmorController& velmor) {
+  hid_ = &hid;
   velmor_ = &velmor;
   SetMotorLink(&velmor);
   connect(&hid, &THidDeviceController::DeviceChange, this, [this] { HidCtlDeviceChange(); });

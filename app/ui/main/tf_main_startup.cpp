@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
@@ -33,6 +34,7 @@
 #include "app/ui/setup/tf_setup.h"
 #include "app/ui/main/tf_splash.h"
 #include "app/devices/key_hook_client.h"
+#include "app/devices/unopenable_device.h"
 #include "app/devices/xusb_quadrel.h"
 #include "app/video/camera_error.h"
 #include "app/video/camline_control.h"
@@ -235,6 +237,16 @@ void TF_Main::StartEncoder() {
   encoderInitialised_ = true;
   encoderActive_ = quadrel->Active();
   if (windows_.Splash) windows_.Splash->EncoderName = quadrel->FriendlyName();
+  // A box that is plugged in but refused to the program is told, with the fix, once the window
+  // is up; the start-up goes on without it as without a box.
+  if (!encoderActive_ && hid_ != nullptr) {
+    const std::string refusal = UnopenableEncoderBox(*hid_);
+    if (!refusal.empty()) {
+      QTimer::singleShot(0, this, [this, text = QString::fromStdString(refusal)] {
+        ctx_.Prompts.ShowError(text);
+      });
+    }
+  }
 }
 
 void TF_Main::ShowDeviceLights() {

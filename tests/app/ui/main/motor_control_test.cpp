@@ -17,6 +17,8 @@
 
 #include "app/devices/hid_device_controller.h"
 #include "app/devices/velmor_controller.h"
+#include "app/devices/xusb_quadrel.h"
+#include "legacyusb/legacy_usb_driver.h"
 #include "sim/motor_rig.h"
 #include "app/ui/main/status_panel.h"
 #include "tests/app/ui/main/main_window_fixture.h"
@@ -229,6 +231,69 @@ TEST_F(MotorControlTest, ControllerThatCannotBeOpenedIsNamedWithTheFix) {
   rig_.Bus().SetAccessDenied(false);
   ASSERT_TRUE(PumpUntil([&] { return main_->MotorPresent(); }));
   EXPECT_EQ(prompts_.Errors.size(), 1u);
+}
+
+// An encoder box's IO-Warrior 24 as the HID layer lists it: the pin interface (3-byte reports)
+// and the special-mode interface (8-byte reports). Nothing is asked of it here but to open.
+class IoWarrior24Interfaces final : public SimulatedHidInterface {
+ public:
+  int WriteReport(const uint8_t*, std::size_t length) override { return static_cast<int>(length); }
+  int ReadReport(uint8_t*, std::size_t, int) override { return 0; }
+
+  std::vector<SimulatedHidBus::Entry> Entries() {
+    auto entry = [this](int interface, uint16_t length) {
+      hid::DeviceInfo info;
+      info.vendorId = 0x07C0;
+      info.productId = 0x1501;
+      info.interfaceNumber = interface;
+      info.inputReportLength = info.outputReportLength = length;
+      info.product = "IOWarrior24";
+      return SimulatedHidBus::Entry{info, this};
+    };
+    return {entry(0, 3), entry(1, 8)};
+  }
+};
+
+TEST_F(MotorControlTest, EncoderBoxThatCannotBeOpenedIsNamedWithTheFix) {
+  struct Case {
+    bool denied;
+    bool told;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.denied ? "denied" : "allowed");
+    delete main_;
+    main_ = nullptr;
+    prompts_.Errors.clear();
+    IoWarrior24Interfaces box;
+    const int plugged = rig_.Bus().Plug(box.Entries());
+    rig_.Bus().SetAccessDenied(c.denied);
+    // The encoder component finds no box through its libraries (none lies in the folder).
+    std::unique_ptr<LegacyUsbDriver> legacy = CreateSystemLegacyUsbDriver();
+    TXUSBQuadrel quadrel({ProgramDir().toStdString(), legacy.get()});
+    InstallHookLibrary(HookLibrary::Real);
+    Create();
+    TF_Main::Measuring measuring;
+    measuring.Quadrel = &quadrel;
+    main_->AttachMeasuring(measuring);
+    main_->AttachMotorController(hid_, velmor_);
+    main_->show();
+    PumpFor(50);
+    EXPECT_FALSE(main_->StartUpFailed());
+    if (c.told) {
+      ASSERT_EQ(prompts_.Errors.size(), 1u);
+      const QString& text = prompts_.Errors[0];
+      EXPECT_TRUE(text.startsWith(QStringLiteral("The Quadrel encoder box (IO-Warrior 24 at sim-usb-")));
+      EXPECT_TRUE(text.contains(QStringLiteral(":0) is connected but cannot be opened: Permission denied.")));
+      EXPECT_TRUE(text.contains(QStringLiteral("udev rule")));
+      EXPECT_TRUE(text.endsWith(QStringLiteral("then unplug the box and plug it in again.")));
+    } else {
+      EXPECT_TRUE(prompts_.Errors.empty());
+    }
+    main_->AttachMeasuring({});
+    delete main_;
+    main_ = nullptr;
+    rig_.Bus().Unplug(plugged);
+  }
 }
 
 TEST_F(MotorControlTest, CloseStopsEveryChannelBeforeTheSettingsAreSaved) {
