@@ -49,11 +49,18 @@ int64_t SharedTableState::NowNs() {
 
 void SharedTableState::LogBusEvent(char kind) {
   BusEventLog& log = record_->busEvents;
-  const uint64_t index = log.count.load(std::memory_order_relaxed);
+  const uint64_t index = log.reserved.fetch_add(1, std::memory_order_relaxed);
   BusEventLog::Event& e = log.events[index % BusEventLog::kCapacity];
   e.timeNs = NowNs();
   e.kind = static_cast<uint32_t>(kind);
-  log.count.store(index + 1, std::memory_order_release);
+  // Published in slot order, so a reader never meets a slot that is still being written; the
+  // writers (the box's polling, the motors' drive) hold a slot for a few instructions only.
+  uint64_t expected = index;
+  while (!log.count.compare_exchange_weak(expected, index + 1, std::memory_order_release,
+                                          std::memory_order_relaxed)) {
+    expected = index;
+    std::this_thread::yield();
+  }
 }
 
 // The stage lock is held for a few instructions only; a waiter yields rather than sleeps.

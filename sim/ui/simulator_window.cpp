@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "motor_channels_panel.h"
 #include "sim/heard_tones.h"
 #include "sim/measuring_table.h"
 #include "sim/sample_picture.h"
@@ -97,12 +98,15 @@ SimulatorWindow::SimulatorWindow(SimulatedMeasuringTable& table, const HeardTone
   buttons->addWidget(heard_);
   buttons->addStretch();
   buttons->addWidget(trigger_);
+  motors_ = new MotorChannelsPanel(table.State());
+  motors_->setVisible(table.State().Record().motors.present.load() != 0);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(strip_, 1);
   layout->addLayout(info);
   layout->addLayout(buttons);
+  layout->addWidget(motors_);
   setFocusPolicy(Qt::StrongFocus);
-  resize(560, 190);
+  resize(QSize(560, 190).expandedTo(sizeHint()));
 
   timer_ = new QTimer(this);
   connect(timer_, &QTimer::timeout, this, &SimulatorWindow::Refresh);
@@ -190,6 +194,13 @@ void SimulatorWindow::Refresh() {
                         .arg(heard.Count())
                         .arg(heard.Last().frequencyHz)
                         .arg(heard.Last().durationMs));
+  // The program may start or end its simulated controller while the window is open.
+  const bool motors = table_.State().Record().motors.present.load() != 0;
+  if (motors != motors_->isVisibleTo(this)) {
+    motors_->setVisible(motors);
+    adjustSize();
+  }
+  if (motors) motors_->Refresh(x);
   // The strip is redrawn when the stage has moved, so an idle table costs nothing.
   if (x != shownPosition_) strip_->update();
   shownPosition_ = x;

@@ -3,10 +3,12 @@
 // mouse wheel, by dragging the sample strip or with the arrow keys (Shift: finer, Page keys:
 // whole turns; B: on to just past the next ring border, as an operator aiming at it would),
 // press the trigger with the button or the space bar, and read the true stage
-// position, the ring under the crosshair and the tones the program played.
+// position, the ring under the crosshair and the tones the program played. While the program
+// runs a simulated motor controller, the window shows its three channels below.
 #include <QWidget>
 
 class HeardTones;
+class MotorChannelsPanel;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -29,6 +31,7 @@ class SimulatorWindow : public QWidget {
   // Cranks forward until the crosshair stands just past the next ring border (or the bark).
   void CrankToNextBorder();
   void SetTrigger(bool pressed);
+  MotorChannelsPanel* Motors() const { return motors_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -45,6 +48,7 @@ class SimulatorWindow : public QWidget {
   QLabel* mechanics_;
   QLabel* heard_;
   QPushButton* trigger_;
+  MotorChannelsPanel* motors_;
   QTimer* timer_;
   double shownPosition_ = -1e300;
 };

@@ -1,11 +1,18 @@
-// The simulator window's B key cranks on to just past the next ring border, so a scripted
-// operator measures every ring at its true width.
+// The simulator window: the B key cranks on to just past the next ring border, so a scripted
+// operator measures every ring at its true width; the motor controller's channels and cable.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QTest>
+#include <QThread>
+#include <array>
+#include <chrono>
+#include <functional>
 
+#include "motor_channels_panel.h"
 #include "sim/heard_tones.h"
 #include "sim/measuring_table.h"
+#include "sim/motor_rig.h"
 #include "simulator_window.h"
 
 TEST(SimulatorWindow, KeyBStopsJustPastEachBorderThenAtTheBark) {
@@ -21,4 +28,95 @@ TEST(SimulatorWindow, KeyBStopsJustPastEachBorderThenAtTheBark) {
   }
   QTest::keyClick(&window, Qt::Key_B);  // past the bark there is no border left
   EXPECT_NEAR(table.StagePosition(), sample.RingEnd(2) + 0.01, 1e-9);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+  const auto until = Clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (Clock::now() > until) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+// The lines of the controller as a program sets them: ports 0 to 3 of the IO-Warrior 40.
+void WriteLines(hid::Device& pins, uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
+  const uint8_t report[5] = {0, p0, p1, p2, p3};
+  ASSERT_EQ(pins.Write(report, sizeof report), 5);
+}
+
+// Loads channel 0's divider with `count` (control word, low byte, high byte, each strobed).
+void ProgramChannel0(hid::Device& pins, uint16_t count) {
+  const std::pair<uint8_t, uint8_t> writes[] = {
+      {0xF7, 0x3F}, {0x36, uint8_t(count & 0xFF)}, {0x36, uint8_t(count >> 8)}};
+  for (const auto& [address, data] : writes) {
+    for (uint8_t p0 : {address, uint8_t(address & ~0x20), address}) WriteLines(pins, p0, data, 0xFF, 0xFF);
+  }
+}
+
+std::string EventsOf(SharedTableState& state, uint64_t* next) {
+  std::string kinds;
+  state.ReadBusEvents(next, [&](int64_t, char kind) { kinds += kind; });
+  return kinds;
+}
+
+}  // namespace
+
+// The program's simulated controller publishes its channels in the table's shared state; the
+// simulator window shows them and holds the controller's USB cable.
+TEST(SimulatorWindow, ShowsTheMotorChannelsAndPlugsOrPullsTheControllersCable) {
+  SimulatedMeasuringTable table(WoodSample::Synthetic(2026, 3), 4000, 1);
+  HeardTones tones(table.State());
+  SimulatorWindow window(table, tones);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_FALSE(window.Motors()->isVisible());  // no controller in the program
+
+  uint64_t next = 0;
+  SimulatedMotorRig rig([&table](double mm) { table.CrankSpindle(mm / table.SpindleHubMm()); },
+                        &table.State());
+  ASSERT_TRUE(PumpUntil([&] { return window.Motors()->isVisible(); }));
+  QCheckBox* cable = window.Motors()->Cable();
+  EXPECT_FALSE(cable->isChecked());
+  QTest::mouseClick(cable, Qt::LeftButton, {}, QPoint(8, cable->height() / 2));
+  ASSERT_TRUE(PumpUntil([&] { return rig.PluggedIn(); }));
+
+  auto backend = rig.Bus().CreateBackend();
+  hid::OpenError error;
+  const auto infos = rig.Bus().Enumerate();
+  ASSERT_FALSE(infos.empty());
+  std::unique_ptr<hid::Device> pins = backend->Open(infos[0], error);
+  ASSERT_TRUE(pins);
+  ProgramChannel0(*pins, 1000);              // 1 MHz / 1000: 1000 steps per second
+  WriteLines(*pins, 0x36, 0x03, 0xEF, 0xFF);  // channel 0 powered, direction up, run set
+  const QStringList running = {QStringLiteral("On"), QStringLiteral("Up \u25B2"),
+                               QStringLiteral("Running"), QStringLiteral("1000.0")};
+  ASSERT_TRUE(PumpUntil([&] { return window.Motors()->ChannelTexts(0).mid(0, 4) == running; }))
+      << window.Motors()->ChannelTexts(0).join(QLatin1Char('|')).toStdString();
+  // Channel 0's position is the stage's, which it moves; the others stand still, unpowered.
+  ASSERT_TRUE(PumpUntil([&] { return table.StagePosition() > 0.1; }));
+  const QStringList others = {QStringLiteral("Off"), QStringLiteral("Up \u25B2"),
+                              QStringLiteral("Still"), QStringLiteral("-"),
+                              QStringLiteral("0.000 mm")};
+  EXPECT_EQ(window.Motors()->ChannelTexts(1), others);
+  EXPECT_EQ(window.Motors()->ChannelTexts(2), others);
+  EXPECT_TRUE(window.Motors()->ChannelTexts(0)[4].endsWith(QStringLiteral(" mm")));
+  EXPECT_NE(window.Motors()->ChannelTexts(0)[4], QStringLiteral("0.000 mm"));
+
+  // Run cleared: channel 0 stops; the table's event log holds one start and one stop.
+  WriteLines(*pins, 0x36, 0x03, 0xEF, 0xEF);
+  ASSERT_TRUE(PumpUntil([&] { return window.Motors()->ChannelTexts(0)[2] == QStringLiteral("Still"); }));
+  EXPECT_EQ(EventsOf(table.State(), &next), "Xx");
+
+  // The window pulls the cable: the controller leaves the bus, the box shows it.
+  QTest::mouseClick(cable, Qt::LeftButton, {}, QPoint(8, cable->height() / 2));
+  ASSERT_TRUE(PumpUntil([&] { return !rig.PluggedIn(); }));
+  EXPECT_TRUE(rig.Bus().Enumerate().empty());
+  EXPECT_EQ(pins->Write(std::array<uint8_t, 5>{}.data(), 5), -1);
+  ASSERT_TRUE(PumpUntil([&] { return !cable->isChecked(); }));
 }

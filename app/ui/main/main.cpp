@@ -40,7 +40,6 @@
 #include "app/devices/key_hook_client.h"
 #include "app/video/camera_error.h"
 #include "app/video/camline_control.h"
-#include "motor_channels_panel.h"
 #include "simulator_process.h"
 
 namespace {
@@ -112,20 +111,14 @@ int Run(QApplication& app, QtUserPrompts& prompts, const CommandLine& commandLin
   main.AttachWindows({&setup, &splash, &quadrel, &keypad, &exportWindow, &progress});
   WireProjectWindow(main, quadrel, editor);
   TMeasuringLink measuring(encoder, cycle, main, quadrel);
+  // Before the simulator window starts, so it finds the simulated controller's channels.
+  TMotorSetup motorSetup(encoder.Station(), commandLine.motorController);
   // In simulation mode the operator's table runs as a program of its own.
   SimulatorProcess simulator(encoder.Station(), ctx.ProgramDir);
   TJournalLink journal(ctx, main, quadrel, cycle, encoder.Tones());
   AddSeriesCurveDock(main, *main.M_Windows, projects, prompts,
                      {quadrel.VSTMModel, quadrel.VSTPModel});
-  TMotorSetup motorSetup(encoder.Station(), commandLine.motorController);
   main.AttachMotorController(motorSetup.Hid(), motorSetup.Velmor());
-  // The simulated controller's channels, in a small window of their own.
-  std::unique_ptr<MotorChannelsPanel> channels;
-  if (motorSetup.Rig() != nullptr) {
-    channels = std::make_unique<MotorChannelsPanel>(*motorSetup.Rig());
-    channels->setWindowTitle(QStringLiteral("Simulated motor controller"));
-    channels->show();
-  }
   splash.SetFinishedAction([&main] {
     if (main.P_Dock->widget() != nullptr) main.P_Dock->show();
   });

@@ -10,9 +10,10 @@ TMotorSetup::TMotorSetup(SimulatedStation* station, bool withController) {
   std::unique_ptr<hid::Backend> backend;
   if (station != nullptr) {
     SimulatedMeasuringTable& table = station->Table();
-    // Channel 0's motor turns the stage's spindle, as the hand crank does.
+    // Channel 0's motor turns the stage's spindle, as the hand crank does; the simulator window
+    // shows the channels and holds the controller's cable.
     rig_ = std::make_unique<SimulatedMotorRig>(
-        [&table](double mm) { table.CrankSpindle(mm / table.SpindleHubMm()); });
+        [&table](double mm) { table.CrankSpindle(mm / table.SpindleHubMm()); }, &table.State());
     if (withController) rig_->PlugIn();
     backend = rig_->Bus().CreateBackend();
   } else {

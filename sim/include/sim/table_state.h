@@ -1,8 +1,8 @@
 #pragma once
 // What the operator's side of the measuring table and the program's simulated devices share:
 // the stage (its position and the speed the motor drives it at), the trigger button, the
-// mechanics (encoder resolution, spindle hub), the sample's seed and ring count, and the tones
-// the operator heard. The simulator window runs in a process of its own and maps the same record
+// mechanics (encoder resolution, spindle hub), the sample's seed and ring count, the tones
+// the operator heard and the motor controller's channels. The simulator window runs in a process of its own and maps the same record
 // as the program, so a busy or modal program never holds up the crank or the trigger; the
 // program's simulated boxes read the record at every bus access, in real time.
 //
@@ -14,22 +14,43 @@
 #include <memory>
 #include <string>
 
-// What the boxes on the table saw of the program's polling, for measuring scripts: the time of
-// each count latch ('L'), each preset loaded into the counter ('P') and the first pin read of a
-// latch that showed the trigger pressed ('T'). A ring of the last kCapacity events; `count`
-// counts every event ever logged, so a reader knows what it missed.
+// What the devices on the table saw of the program, for measuring scripts: the time of each
+// count latch ('L'), each preset loaded into the counter ('P'), the first pin read of a latch
+// that showed the trigger pressed ('T'), and each motor channel starting ('X', 'Y', 'Z' for
+// channels 0 to 2) and stopping ('x', 'y', 'z'). A ring of the last kCapacity events; `count`
+// counts every event ever published, so a reader knows what it missed; `reserved` hands out the
+// slots to the writers.
 struct BusEventLog {
   static constexpr uint32_t kCapacity = 4096;
   struct Event {
     std::atomic<int64_t> timeNs{0};
     std::atomic<uint32_t> kind{0};
   };
+  std::atomic<uint64_t> reserved{0};
   std::atomic<uint64_t> count{0};
   Event events[kCapacity];
 };
 
+// The motor controller of the simulated table as the simulator window shows it. The program's
+// simulated controller publishes its channels here at every step of its drive and follows the
+// cable the window plugs in or pulls (`cableWanted`).
+struct MotorControllerRecord {
+  struct Channel {
+    std::atomic<uint32_t> powered{0};
+    std::atomic<uint32_t> direction{0};  // 1: the axis moves towards larger positions
+    std::atomic<uint32_t> running{0};    // stepping now
+    std::atomic<double> stepRate{0};     // programmed steps per second
+    std::atomic<int64_t> steps{0};       // position of the axis in steps
+  };
+  static_assert(std::atomic<double>::is_always_lock_free);
+  std::atomic<uint32_t> present{0};  // the program runs a simulated controller
+  std::atomic<uint32_t> pluggedIn{0};
+  std::atomic<uint32_t> cableWanted{0};
+  Channel channels[3];
+};
+
 struct TableStateRecord {
-  static constexpr uint32_t kMagic = 0x584D5432;  // "XMT2"
+  static constexpr uint32_t kMagic = 0x584D5433;  // "XMT3"
 
   std::atomic<uint32_t> magic{0};
   std::atomic<int64_t> ownerPid{0};
@@ -48,6 +69,7 @@ struct TableStateRecord {
   int64_t sinceNs = 0;
 
   BusEventLog busEvents;
+  MotorControllerRecord motors;
 };
 
 class SharedTableState {
@@ -86,7 +108,7 @@ class SharedTableState {
 
   static int64_t NowNs();
 
-  // One writer at a time (the boxes log under the table's lock).
+  // Any thread of the process that created the record may log.
   void LogBusEvent(char kind);
   // Calls `use(timeNs, kind)` for every event logged since `*next` and moves `*next` on; events
   // overwritten before they were read are skipped.
