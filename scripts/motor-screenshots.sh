@@ -3,8 +3,11 @@
 # motor 1 on, holds the Left arrow ("X Up"), drives with the keypad's rhomb, opens the speed knob
 # and presses "Panic/Reset", saving pictures to screenshots/motors-<screen>-*.png: the status
 # panel with the motors on, the whole window while the stage moves, the keypad with a part held,
-# the knob panel, and the simulator window with its motor channels. SCREEN=WxH picks the screen
-# (default 1024x768; SCREEN=1920x1080 for a large one).
+# the knob panel, and the simulator window with its motor channels while the stage moves and
+# after the reset. SCREEN=WxH picks the screen (default 1024x768; SCREEN=1920x1080 for a large
+# one). The arrow key is held with the X server's auto-repeat on, as at a real keyboard; the
+# simulator's log of channel starts and stops must show one start and one stop for the hold,
+# else the script fails (a held key that stutters stops and restarts the motor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/release}
@@ -27,6 +30,16 @@ grab() {
     pnmtopng > "$file"
   echo "screenshots: $file"
 }
+# Raises a window without taking the keyboard from the main window and saves it with its frame
+# as $out/NAME; a third argument "still" leaves the window where it is (a part of it is held
+# with the mouse), else it is exposed once.
+grab_window() {
+  xdotool windowraise "$1"
+  [ "${3:-}" = still ] || expose "$1"
+  sleep 0.4
+  xwd -silent -id "$(frame_of "$1")" | xwdtopnm 2>/dev/null | pnmtopng > "$out/$2"
+  echo "screenshots: $out/$2"
+}
 # A window's place on the screen, without its frame: x y width height.
 frame_geometry() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
@@ -34,7 +47,8 @@ frame_geometry() {
   echo "$X $Y $WIDTH $HEIGHT"
 }
 
-"$build/bin/xylomet" --simulate &
+events=$(mktemp)
+XYLOMET_BUS_LOG=$events "$build/bin/xylomet" --simulate &
 pids+=($!)
 wait_for 60 has_window "XYLOMET CORVANE"
 wait_for 20 no_window "About XYLOMET" || true
@@ -47,11 +61,10 @@ main_w=$((screen_w - 10))
 main_h=$((screen_h - 260))
 xdotool windowmove --sync "$main" 0 0
 xdotool windowsize --sync "$main" "$main_w" "$main_h"
+# The simulator window at the screen's lower left corner, over the main window's lower edge.
 if sim=$(window "Simulated measuring table") && [ -n "$sim" ]; then
-  xdotool windowmove --sync "$sim" 0 $((screen_h - 560))
-fi
-if chans=$(window "Simulated motor controller") && [ -n "$chans" ]; then
-  xdotool windowmove --sync "$chans" $((screen_w - 600)) $((screen_h - 200))
+  sim_h=$(xwininfo -id "$(frame_of "$sim")" | awk '/Height:/ {print $2}')
+  xdotool windowmove --sync "$sim" 0 $((screen_h - sim_h - 10))
 fi
 sleep 1
 width=$(xwininfo -id "$main" | awk '/Width:/ {print $2}')
@@ -74,15 +87,35 @@ sleep 0.5
 read -r mx my mw mh < <(frame_geometry "$main")
 grab "$mx" "$my" "$mw" 90 "$tag-panel.png"
 
-# Hold "X Up" (the Left arrow, scan code 75): the stage moves, the value counts. Autorepeat off:
-# the X server sends a held key's repeats as release and press pairs.
+# Channel starts (X) and stops (x) of channel 0 the simulator logged since the last call.
+motion_events() {
+  sleep 0.3  # the simulator writes its log every 100 ms
+  local seen
+  seen=$(awk '$2 == "X" || $2 == "x" {printf "%s", $2}' "$events")
+  echo "${seen:${logged:-0}}"
+  logged=${#seen}
+}
+motion_events >/dev/null
+
+# The crosshair into the middle of the camera's 640 x 480 picture, right of the project dock (a
+# click there places it).
+xdotool mousemove --window "$main" 650 $((main_h / 2)) click 1
+sleep 0.3
+
+# Hold "X Up" (the Left arrow, scan code 75) with the server's auto-repeat on: the stage moves,
+# the value counts, the simulator window shows channel 0 running.
 xdotool windowactivate --sync "$main"
-xset r off 2>/dev/null || true
+xset r on 2>/dev/null || true
 xdotool keydown Left
-sleep 2
+sleep 1
 grab "$mx" "$my" "$mw" "$mh" "$tag-moving.png"
+[ -z "${sim:-}" ] || grab_window "$sim" "$tag-simulator-moving.png"
+sleep 0.7
 xdotool keyup Left
 sleep 0.5
+held=$(motion_events)
+echo "motor-screenshots: channel 0 while Left was held for 2 s: '$held' (X start, x stop)"
+[ "$held" = "Xx" ] || { echo "motor-screenshots: the held key stopped and restarted the motor" >&2; exit 1; }
 
 # The keypad from the Windows menu, at the main window's lower right corner; hold its rhomb's
 # right part.
@@ -95,8 +128,7 @@ if wait_for 5 has_window "Keypad"; then
   sleep 0.5
   xdotool mousemove --window "$pad" 78 64 mousedown 1
   sleep 1.5
-  read -r px py pw ph < <(frame_geometry "$pad")
-  grab "$px" "$py" "$pw" "$ph" "$tag-keypad.png"
+  grab_window "$pad" "$tag-keypad.png" still
   xdotool mouseup 1
   sleep 0.3
 fi
@@ -106,11 +138,8 @@ click_at $motor1_speed $panel_y
 sleep 0.5
 grab "$mx" "$my" "$mw" 320 "$tag-knob.png"
 
-# Panic/Reset stops everything; the simulator window shows the channels.
+# Panic/Reset stops everything; the simulator window shows the channels switched off.
 click_at $panic $panel_y
 sleep 1
-if [ -n "${chans:-}" ]; then
-  read -r sx sy sw sh < <(frame_geometry "$chans")
-  xdotool windowraise "$chans"
-  grab "$sx" "$sy" "$sw" "$sh" "$tag-channels.png"
-fi
+[ -z "${sim:-}" ] || grab_window "$sim" "$tag-simulator-reset.png"
+rm -f "$events"
