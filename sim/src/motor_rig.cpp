@@ -12,6 +12,8 @@ SimulatedMotorRig::SimulatedMotorRig(std::function<void(double mm)> moveStage,
     : moveStage_(std::move(moveStage)), state_(state) {
   chip_.SetLineListener([this](const HidIoWarrior40::Ports& lines, HidIoWarrior40::Clock::time_point at) {
     controller_.SetLines(lines, at);
+    // Every report that starts or stops a channel is seen, however soon the next one follows.
+    if (state_ != nullptr) PublishChannels();
   });
   if (state_ != nullptr) {
     MotorControllerRecord& record = state_->Record().motors;
@@ -57,9 +59,9 @@ void SimulatedMotorRig::ApplyCable(bool plugged) {
   }
 }
 
-void SimulatedMotorRig::Publish() {
+void SimulatedMotorRig::PublishChannels() {
+  std::lock_guard lock(publishMutex_);
   MotorControllerRecord& record = state_->Record().motors;
-  record.pluggedIn = chip_.PluggedIn() ? 1 : 0;
   for (int ch = 0; ch < 3; ++ch) {
     const SimulatedVelmorController::ChannelStatus s = controller_.Channel(ch);
     MotorControllerRecord::Channel& out = record.channels[ch];
@@ -82,7 +84,8 @@ void SimulatedMotorRig::Drive() {
     if (moved[0] != 0 && moveStage_) moveStage_(static_cast<double>(moved[0]) / kStepsPerMm);
     if (state_ != nullptr) {
       FollowCable();
-      Publish();
+      state_->Record().motors.pluggedIn = chip_.PluggedIn() ? 1 : 0;
+      PublishChannels();
     }
   }
 }

@@ -4,9 +4,9 @@
 // generators in real time; channel 0's steps move the measuring stage through `moveStage`,
 // channels 1 and 2 move axes whose positions the simulator window shows.
 //
-// Given the table's shared state, the drive publishes the channels there at every tick for the
-// simulator window, logs each channel starting and stopping as a bus event, and follows the
-// controller's USB cable as the window plugs it in or pulls it.
+// Given the table's shared state, the rig publishes the channels there at every tick of the drive
+// and at every line change for the simulator window, logs each channel starting and stopping as
+// a bus event, and follows the controller's USB cable as the window plugs it in or pulls it.
 #include <array>
 #include <atomic>
 #include <functional>
@@ -49,7 +49,8 @@ class SimulatedMotorRig {
   void SetCable(bool plugged);
   void FollowCable();              // the cable the window asks for, on the drive thread
   void ApplyCable(bool plugged);  // under cableMutex_
-  void Publish();
+  // Called under the chip's lock from its line listener: takes no lock of the chip.
+  void PublishChannels();
 
   SimulatedHidBus bus_;
   SimulatedVelmorController controller_;
@@ -57,6 +58,7 @@ class SimulatedMotorRig {
   std::function<void(double)> moveStage_;
   SharedTableState* state_;
   std::mutex cableMutex_;
+  std::mutex publishMutex_;         // the drive and the chip's writer both publish
   std::array<bool, 3> running_{};  // as last published
   std::atomic<bool> stop_{false};
   std::thread drive_;
