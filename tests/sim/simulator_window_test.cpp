@@ -108,10 +108,13 @@ TEST(SimulatorWindow, ShowsTheMotorChannelsAndPlugsOrPullsTheControllersCable) {
   EXPECT_TRUE(window.Motors()->ChannelTexts(0)[4].endsWith(QStringLiteral(" mm")));
   EXPECT_NE(window.Motors()->ChannelTexts(0)[4], QStringLiteral("0.000 mm"));
 
-  // Run cleared: channel 0 stops; the table's event log holds one start and one stop.
+  // Run cleared and set again at once (a key's release and press): the table's event log shows
+  // the stop and the new start, however soon they follow each other. Then run cleared: stopped.
+  WriteLines(*pins, 0x36, 0x03, 0xEF, 0xEF);
+  WriteLines(*pins, 0x36, 0x03, 0xEF, 0xFF);
   WriteLines(*pins, 0x36, 0x03, 0xEF, 0xEF);
   ASSERT_TRUE(PumpUntil([&] { return window.Motors()->ChannelTexts(0)[2] == QStringLiteral("Still"); }));
-  EXPECT_EQ(EventsOf(table.State(), &next), "Xx");
+  EXPECT_EQ(EventsOf(table.State(), &next), "XxXx");
 
   // The window pulls the cable: the controller leaves the bus, the box shows it.
   QTest::mouseClick(cable, Qt::LeftButton, {}, QPoint(8, cable->height() / 2));
