@@ -2,8 +2,9 @@
 // so that the program's user interface (busy, or showing a modal message box) never holds up the
 // crank or the trigger. `--table NAME` opens the shared state that `xylomet --simulate` created;
 // the window closes itself when that program has gone. With XYLOMET_BUS_LOG naming a file in
-// its environment it appends the boxes' bus events there ("<steady-clock ns> <L|P|T>" a line:
-// count latches, preset loads, trigger seen), which measuring scripts read.
+// its environment it appends the table's bus events there ("<steady-clock ns> <kind>" a line:
+// L count latch, P preset load, T trigger seen, X/Y/Z motor channel 0/1/2 started, x/y/z
+// stopped), which measuring scripts read.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>

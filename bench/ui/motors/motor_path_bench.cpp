@@ -18,6 +18,7 @@
 #include "app/data/project_state.h"
 #include "app/devices/motor_state.h"
 #include "app/devices/velmor_controller.h"
+#include "app/video/camline_control.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_store.h"
 #include "sim/motor_rig.h"
@@ -80,20 +81,27 @@ void LongestStallWhileHeld(benchmark::State& state) {
   // Argument 1: with the live video running, as at the station; 0: without it.
   if (state.range(0) == 1 && !s.program->main.IC().LiveVideoRunning()) s.program->main.A_StartVideoExecute();
   if (state.range(0) == 0 && s.program->main.IC().LiveVideoRunning()) s.program->main.A_StopVideoExecute();
+  TCamlineControl& camera = s.program->main.IC();
+  double frames = 0;
   for (auto _ : state) {
     // A precise 1 ms timer on the user-interface thread: a gap between its ticks is a stall.
+    // It also counts the camera frames the live view received, to show the video ran.
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(1);
     Clock::time_point last = Clock::now();
     auto waited = velmor.WaitedTotal();
     double longest = 0;
+    qint64 frame = camera.LatestFrame().cacheKey();
     QObject::connect(&probe, &QTimer::timeout, [&] {
       const Clock::time_point now = Clock::now();
       const auto waits = velmor.WaitedTotal() - waited;
       longest = std::max(longest, std::chrono::duration<double>(now - last - waits).count());
       last = now;
       waited = velmor.WaitedTotal();
+      const qint64 latest = camera.LatestFrame().cacheKey();
+      if (latest != frame) ++frames;
+      frame = latest;
     });
     probe.start();
     s.Key(false);
@@ -103,6 +111,7 @@ void LongestStallWhileHeld(benchmark::State& state) {
     state.SetIterationTime(longest);
   }
   state.counters["keep_alive_period_ms"] = 100;
+  state.counters["frames_per_s"] = frames / (2.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(LongestStallWhileHeld)->Arg(1)->Arg(0)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
