@@ -3,8 +3,8 @@
 # motor 1 on, holds the Left arrow ("X Up"), drives with the keypad's rhomb, opens the speed knob
 # and presses "Panic/Reset", saving pictures to screenshots/motors-<screen>-*.png: the status
 # panel with the motors on, the whole window while the stage moves, the keypad with a part held,
-# the knob panel, and the simulator window with its motor channels while the stage moves and
-# after the reset. SCREEN=WxH picks the screen (default 1024x768; SCREEN=1920x1080 for a large
+# the knob panel, the panel after a speed change on the knob, and the simulator window with its
+# motor channels while the stage moves and after the reset. SCREEN=WxH picks the screen (default 1024x768; SCREEN=1920x1080 for a large
 # one). The arrow key is held with the X server's auto-repeat on, as at a real keyboard; the
 # simulator's log of channel starts and stops must show one start and one stop for the hold,
 # else the script fails (a held key that stutters stops and restarts the motor).
@@ -137,6 +137,13 @@ fi
 click_at $motor1_speed $panel_y
 sleep 0.5
 grab "$mx" "$my" "$mw" 320 "$tag-knob.png"
+# A page up the knob's bar (towards "Slow"), then the mouse leaves the knob, which programs the
+# new speed: the display shows it.
+xdotool mousemove --window "$main" $((width - motor1_speed - 25)) 130 click 1
+sleep 0.3
+xdotool mousemove --window "$main" 150 300
+sleep 0.8
+grab "$mx" "$my" "$mw" 90 "$tag-speed.png"
 
 # Panic/Reset stops everything; the simulator window shows the channels switched off.
 click_at $panic $panel_y
