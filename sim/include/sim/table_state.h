@@ -1,10 +1,11 @@
 #pragma once
 // What the operator's side of the measuring table and the program's simulated devices share:
 // the stage (its position and the speed the motor drives it at), the trigger button, the
-// mechanics (encoder resolution, spindle hub), the sample's seed and ring count, the tones
-// the operator heard and the motor controller's channels. The simulator window runs in a process of its own and maps the same record
-// as the program, so a busy or modal program never holds up the crank or the trigger; the
-// program's simulated boxes read the record at every bus access, in real time.
+// mechanics (encoder resolution, spindle hub), the sample's seed and ring count, the tones the
+// operator heard and the motor controller's channels. The simulator window runs in a process of
+// its own and maps the same record as the program, so a busy or modal program never holds up the
+// crank or the trigger; the program's simulated boxes read the record at every bus access, in
+// real time.
 //
 // The record lives in shared memory; every field is a lock-free atomic or is guarded by the
 // record's spin lock, both of which work between processes. Times are steady-clock nanoseconds,
@@ -32,8 +33,8 @@ struct BusEventLog {
 };
 
 // The motor controller of the simulated table as the simulator window shows it. The program's
-// simulated controller publishes its channels here at every step of its drive and follows the
-// cable the window plugs in or pulls (`cableWanted`).
+// simulated controller publishes its channels here at every tick of its drive and every change
+// of its lines, and follows the cable the window plugs in or pulls (`cableWanted`).
 struct MotorControllerRecord {
   struct Channel {
     std::atomic<uint32_t> powered{0};
