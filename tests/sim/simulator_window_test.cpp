@@ -4,16 +4,14 @@
 
 #include <QCheckBox>
 #include <QTest>
-#include <QThread>
 #include <array>
-#include <chrono>
-#include <functional>
 
 #include "motor_channels_panel.h"
 #include "sim/heard_tones.h"
 #include "sim/measuring_table.h"
 #include "sim/motor_rig.h"
 #include "simulator_window.h"
+#include "tests/support/event_pump.h"
 #include "velmor_lines.h"
 
 TEST(SimulatorWindow, KeyBStopsJustPastEachBorderThenAtTheBark) {
@@ -30,22 +28,6 @@ TEST(SimulatorWindow, KeyBStopsJustPastEachBorderThenAtTheBark) {
   QTest::keyClick(&window, Qt::Key_B);  // past the bark there is no border left
   EXPECT_NEAR(table.StagePosition(), sample.RingEnd(2) + 0.01, 1e-9);
 }
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
-  const auto until = Clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (Clock::now() > until) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(2);
-  }
-  return true;
-}
-
-}  // namespace
 
 // The program's simulated controller publishes its channels in the table's shared state; the
 // simulator window shows them and holds the controller's USB cable.

@@ -22,6 +22,7 @@
 #include "sim/motor_rig.h"
 #include "app/ui/main/status_panel.h"
 #include "tests/app/ui/main/main_window_fixture.h"
+#include "tests/support/event_pump.h"
 
 namespace {
 
@@ -29,24 +30,6 @@ using Clock = std::chrono::steady_clock;
 using Report = std::array<uint8_t, 5>;
 
 constexpr std::uint8_t kXUp = 75, kYUp = 72, kShift = 42, kTrigger = 29;
-
-void PumpFor(int ms) {
-  const auto until = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < until) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::usleep(500);
-  }
-}
-
-bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
-  const auto until = Clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (Clock::now() > until) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::usleep(500);
-  }
-  return true;
-}
 
 // A report and the least time since the one before (the waits of the bus).
 struct Expected {
