@@ -26,7 +26,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Report = std::array<uint8_t, 5>;
 
 constexpr std::uint8_t kXUp = 75, kYUp = 72, kShift = 42, kTrigger = 29;
