@@ -38,10 +38,12 @@ TEST(SimulatedMotorRigTest, PublishesItsChannelsFollowsTheCableAndLogsEveryStart
 
     // The window's process plugs the cable in by the record alone.
     record.cableWanted = 1;
-    ASSERT_TRUE(WaitUntil([&] { return rig.PluggedIn() && record.pluggedIn.load() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] {
+      return record.pluggedIn.load() == 1 && rig.Bus().Enumerate().size() == 2;
+    }));
     auto backend = rig.Bus().CreateBackend();
     hid::OpenError error;
-    std::unique_ptr<hid::Device> pins = backend->Open(rig.Bus().Enumerate().at(0), error);
+    std::unique_ptr<hid::Device> pins = backend->Open(rig.Bus().Enumerate()[0], error);
     ASSERT_TRUE(pins);
     ProgramChannel0(*pins, 1000);
     WriteLines(*pins, 0x36, 0x03, kChannel0OnUp, kRunSet);

@@ -45,13 +45,12 @@ TEST(SimulatorWindow, ShowsTheMotorChannelsAndPlugsOrPullsTheControllersCable) {
   QCheckBox* cable = window.Motors()->Cable();
   EXPECT_FALSE(cable->isChecked());
   QTest::mouseClick(cable, Qt::LeftButton, {}, QPoint(8, cable->height() / 2));
-  ASSERT_TRUE(PumpUntil([&] { return rig.PluggedIn(); }));
+  // Plugged in once the bus lists the chip (its two interfaces).
+  ASSERT_TRUE(PumpUntil([&] { return rig.Bus().Enumerate().size() == 2; }));
 
   auto backend = rig.Bus().CreateBackend();
   hid::OpenError error;
-  const auto infos = rig.Bus().Enumerate();
-  ASSERT_FALSE(infos.empty());
-  std::unique_ptr<hid::Device> pins = backend->Open(infos[0], error);
+  std::unique_ptr<hid::Device> pins = backend->Open(rig.Bus().Enumerate()[0], error);
   ASSERT_TRUE(pins);
   ProgramChannel0(*pins, 1000);              // 1 MHz / 1000: 1000 steps per second
   WriteLines(*pins, 0x36, 0x03, kChannel0OnUp, kRunSet);
@@ -74,8 +73,7 @@ TEST(SimulatorWindow, ShowsTheMotorChannelsAndPlugsOrPullsTheControllersCable) {
 
   // The window pulls the cable: the controller leaves the bus, the box shows it.
   QTest::mouseClick(cable, Qt::LeftButton, {}, QPoint(8, cable->height() / 2));
-  ASSERT_TRUE(PumpUntil([&] { return !rig.PluggedIn(); }));
-  EXPECT_TRUE(rig.Bus().Enumerate().empty());
+  ASSERT_TRUE(PumpUntil([&] { return rig.Bus().Enumerate().empty(); }));
   EXPECT_EQ(pins->Write(std::array<uint8_t, 5>{}.data(), 5), -1);
   ASSERT_TRUE(PumpUntil([&] { return !cable->isChecked(); }));
 }
