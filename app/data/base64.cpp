@@ -52,9 +52,10 @@ long long DecodeTail(const Char* text, size_t size, uint8_t* out) {
 
 // Whole blocks go to the vector code where it may run, the rest to the plain code.
 template <typename Char>
-std::optional<std::vector<uint8_t>> Decode(std::span<const Char> text, bool vector) {
+std::optional<ByteVector> Decode(std::span<const Char> text, bool vector) {
   if (text.size() % 4 != 0) return std::nullopt;
-  std::vector<uint8_t> bytes(text.size() / 4 * 3);
+  // Every byte is written by the decoder below; the buffer is not zeroed first.
+  ByteVector bytes(text.size() / 4 * 3);
   size_t done = 0;
   if constexpr (sizeof(Char) == 1) {
     // The last group may hold padding: it is always left to the plain code.
@@ -99,16 +100,16 @@ QByteArray EncodeBase64Stream(std::span<const uint8_t> bytes) {
 
 void EncodeBase64Into(std::span<const uint8_t> bytes, char* out) { Encode(bytes, out, kVector); }
 
-std::optional<std::vector<uint8_t>> DecodeBase64Text(std::span<const char> text) {
+std::optional<ByteVector> DecodeBase64Text(std::span<const char> text) {
   return Decode(text, kVector);
 }
 
-std::optional<std::vector<uint8_t>> DecodeBase64Text(std::span<const char16_t> text) {
+std::optional<ByteVector> DecodeBase64Text(std::span<const char16_t> text) {
   return Decode(text, false);
 }
 
 void EncodeBase64IntoPlain(std::span<const uint8_t> bytes, char* out) { Encode(bytes, out, false); }
 
-std::optional<std::vector<uint8_t>> DecodeBase64Plain(std::span<const char> text) {
+std::optional<ByteVector> DecodeBase64Plain(std::span<const char> text) {
   return Decode(text, false);
 }

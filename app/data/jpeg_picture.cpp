@@ -26,10 +26,10 @@ void TJpegPicture::SetCompressionQuality(int quality) {
 }
 
 bool TJpegPicture::LoadFromJpegStream(std::span<const uint8_t> bytes) {
-  return LoadFromJpegStream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  return LoadFromJpegStream(ByteVector(bytes.begin(), bytes.end()));
 }
 
-bool TJpegPicture::LoadFromJpegStream(std::vector<uint8_t>&& bytes) {
+bool TJpegPicture::LoadFromJpegStream(ByteVector&& bytes) {
   int width = 0;
   int height = 0;
   if (jpeg_codec::ReadSize(bytes.data(), bytes.size(), &width, &height) != jpeg_codec::HeaderCheck::Ok) {
@@ -85,7 +85,7 @@ bool TJpegPicture::EncodeRgb(int width, int height, std::span<const uint8_t> rgb
   unsigned char* out = nullptr;
   unsigned long outSize = 0;
   if (!jpeg_codec::EncodeRgb(rgb.data(), width, height, quality_, &out, &outSize)) return false;
-  std::vector<uint8_t> stream(out, out + outSize);
+  ByteVector stream(out, out + outSize);
   std::free(out);
   stream_ = std::move(stream);
   width_ = width;

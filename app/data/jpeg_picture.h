@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/data/byte_vector.h"
+
 // An RGB888 bitmap: rows top to bottom, 3 bytes per pixel (R, G, B), no row padding.
 struct TRgbBitmap {
   int Width = 0;
@@ -38,8 +40,8 @@ class TJpegPicture {
   // Takes a complete JPEG stream after checking its header. On bad data returns false and the
   // picture is empty.
   bool LoadFromJpegStream(std::span<const uint8_t> bytes);
-  bool LoadFromJpegStream(std::vector<uint8_t>&& bytes);
-  const std::vector<uint8_t>& JpegStream() const { return stream_; }
+  bool LoadFromJpegStream(ByteVector&& bytes);
+  const ByteVector& JpegStream() const { return stream_; }
 
   // The pixels; nullopt for an empty picture or a stream that cannot be decoded.
   std::optional<TRgbBitmap> DecodeRgb() const;
@@ -64,5 +66,5 @@ class TJpegPicture {
   std::uint64_t revision_ = 0;
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint8_t> stream_;
+  ByteVector stream_;
 };

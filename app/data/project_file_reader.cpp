@@ -367,7 +367,7 @@ class Reader {
   }
 
   // A damaged picture must not make the ring widths unreachable: it stays empty and is counted.
-  void SetPicture(std::optional<std::vector<uint8_t>> bytes) {
+  void SetPicture(std::optional<ByteVector> bytes) {
     TJpegPicture& picture = measurement_ ? measurement_->Img : project_.Image;
     if (!bytes || !picture.LoadFromJpegStream(std::move(*bytes))) {
       picture.Clear();

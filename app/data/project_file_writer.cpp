@@ -98,7 +98,7 @@ class XmlOut {
     buffer_ += '"';
   }
 
-  void Picture(const std::vector<uint8_t>& jpeg) {
+  void Picture(std::span<const uint8_t> jpeg) {
     CloseStartTag();
     buffer_ += "<![CDATA[";
     for (size_t done = 0; done < jpeg.size();) {

@@ -14,7 +14,8 @@ QString FromUtf8(const std::string& s) {
 std::string ToUtf8(const QString& s) { return s.toStdString(); }
 
 journal::Picture PictureOf(const TJpegPicture& picture) {
-  return {picture.CompressionQuality(), picture.JpegStream()};
+  const auto& stream = picture.JpegStream();
+  return {picture.CompressionQuality(), {stream.begin(), stream.end()}};
 }
 
 bool SameFields(const journal::MeasurementFields& a, const TMeasurement& m, const QString& info) {

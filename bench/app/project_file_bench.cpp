@@ -181,10 +181,27 @@ void BM_Base64Encode(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
-void BM_Base64Decode(benchmark::State& state) {
+// Where the result of a decode or a copy lands. Both return a new buffer from the allocator, as
+// the reader does for every picture. Reused: the allocator hands back the memory the previous
+// result freed, already mapped. Fresh: that memory went back to the system between iterations
+// (untimed), so every page of the result is faulted in, as with the pictures of a project read.
+enum class Target { Reused, Fresh };
+const std::pair<std::string, Target> kTargets[] = {{"reused", Target::Reused}, {"fresh", Target::Fresh}};
+
+void BetweenIterations(benchmark::State& state, Target target) {
+  if (target == Target::Reused) return;
+  state.PauseTiming();
+  malloc_trim(0);
+  state.ResumeTiming();
+}
+
+void BM_Base64Decode(benchmark::State& state, Target target) {
   const QByteArray text = EncodeBase64Stream(Payload());
   const std::span<const char> span(text.constData(), static_cast<size_t>(text.size()));
-  for (auto _ : state) benchmark::DoNotOptimize(DecodeBase64Text(span));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(DecodeBase64Text(span));
+    BetweenIterations(state, target);
+  }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBase64Bytes));
 }
 
@@ -202,13 +219,18 @@ void BM_QtBase64Decode(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBase64Bytes));
 }
 
-void BM_MemoryCopyBase64(benchmark::State& state) {
+// The same bytes copied into a new buffer from the same allocator, under the same conditions
+// as the decode it is compared with.
+void BM_MemoryCopyBase64(benchmark::State& state, Target target) {
   const auto bytes = Payload();
-  std::vector<uint8_t> to(bytes.size());
   for (auto _ : state) {
-    std::memcpy(to.data(), bytes.data(), bytes.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
+    {
+      ByteVector to(bytes.size());
+      std::memcpy(to.data(), bytes.data(), bytes.size());
+      benchmark::DoNotOptimize(to.data());
+      benchmark::ClobberMemory();
+    }
+    BetweenIterations(state, target);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
@@ -261,9 +283,11 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark("Base64Encode", BM_Base64Encode);
   benchmark::RegisterBenchmark("QtBase64Encode", BM_QtBase64Encode);
-  benchmark::RegisterBenchmark("Base64Decode", BM_Base64Decode);
   benchmark::RegisterBenchmark("QtBase64Decode", BM_QtBase64Decode);
-  benchmark::RegisterBenchmark("MemoryCopyBase64", BM_MemoryCopyBase64);
+  for (const auto& [name, target] : kTargets) {
+    benchmark::RegisterBenchmark(("Base64Decode/" + name).c_str(), BM_Base64Decode, target);
+    benchmark::RegisterBenchmark(("MemoryCopyBase64/" + name).c_str(), BM_MemoryCopyBase64, target);
+  }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -274,10 +298,11 @@ int main(int argc, char** argv) {
     PrintRatio(reporter, "SaveProjectFile" + suffix, "MemoryCopy" + suffix);
     PrintRatio(reporter, "ReadProject" + suffix, "MemoryCopy" + suffix);
   }
-  for (const char* name : {"Base64Encode", "Base64Decode"}) {
-    PrintRatio(reporter, name, "MemoryCopyBase64");
-    PrintRatio(reporter, name, std::string("Qt") + name);
-  }
+  PrintRatio(reporter, "Base64Encode", "MemoryCopyBase64/reused");
+  PrintRatio(reporter, "Base64Encode", "QtBase64Encode");
+  for (const auto& [name, target] : kTargets)
+    PrintRatio(reporter, "Base64Decode/" + name, "MemoryCopyBase64/" + name);
+  PrintRatio(reporter, "Base64Decode/reused", "QtBase64Decode");
   benchmark::Shutdown();
   return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray again = EncodeBase64Stream(std::span<const uint8_t>(data, size));
   if (QByteArrayView(again) != QByteArrayView(plain.data(), static_cast<qsizetype>(plain.size()))) __builtin_trap();
   if (DecodeBase64Text(std::span<const char>(again.constData(), static_cast<size_t>(again.size()))) !=
-      std::vector<uint8_t>(data, data + size))
+      ByteVector(data, data + size))
     __builtin_trap();
   if (bytes) {
     const QByteArray encoded = EncodeBase64Stream(*bytes);

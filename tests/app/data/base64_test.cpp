@@ -6,9 +6,9 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+ByteVector Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-std::optional<std::vector<uint8_t>> Decode(const std::string& text) {
+std::optional<ByteVector> Decode(const std::string& text) {
   return DecodeBase64Text(std::span<const char>(text.data(), text.size()));
 }
 
@@ -27,7 +27,7 @@ TEST(Base64, Rfc4648Vectors) {
 
 TEST(Base64, EveryByteValueAndLengthsAcrossBlockSizesRoundTrip) {
   for (size_t size : {size_t{255}, size_t{52487}, size_t{52488}, size_t{52489}, size_t{3 * 52488 + 2}}) {
-    std::vector<uint8_t> bytes(size);
+    ByteVector bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
     const QByteArray text = EncodeBase64Stream(bytes);
     EXPECT_EQ(static_cast<size_t>(text.size()), (size + 2) / 3 * 4);
@@ -52,7 +52,7 @@ TEST(Base64, VectorCodeEqualsThePlainReference) {
   uint32_t state = 7;
   auto next = [&state] { return state = state * 1664525u + 1013904223u; };
   for (size_t size = 0; size <= 200; ++size) {
-    std::vector<uint8_t> bytes(size);
+    ByteVector bytes(size);
     for (auto& b : bytes) b = static_cast<uint8_t>(next() >> 24);
     std::string plain(Base64Length(size), '\0');
     EncodeBase64IntoPlain(bytes, plain.data());

@@ -52,7 +52,7 @@ TEST(JpegPicture, LowerQualityGivesASmallerStream) {
 TEST(JpegPicture, BadDataLeavesThePictureEmpty) {
   TJpegPicture good;
   ASSERT_TRUE(good.EncodeRgb(16, 16, Gradient(16, 16)));
-  const std::vector<uint8_t>& stream = good.JpegStream();
+  const ByteVector& stream = good.JpegStream();
 
   const std::vector<std::vector<uint8_t>> bad = {
       {},
@@ -83,15 +83,15 @@ TEST(JpegPicture, TruncatedImageDataStillDecodes) {
   // libjpeg pads a stream that ends early; the picture must decode, not abort.
   TJpegPicture full;
   ASSERT_TRUE(full.EncodeRgb(64, 64, Gradient(64, 64)));
-  std::vector<uint8_t> cut(full.JpegStream().begin(),
-                           full.JpegStream().begin() + full.JpegStream().size() * 2 / 3);
+  ByteVector cut(full.JpegStream().begin(),
+                 full.JpegStream().begin() + full.JpegStream().size() * 2 / 3);
   TJpegPicture picture;
   ASSERT_TRUE(picture.LoadFromJpegStream(std::move(cut)));
   EXPECT_TRUE(picture.DecodeRgb());
 }
 
 // The frame header's height and width, as a hostile file may declare them.
-std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> stream, int width, int height) {
+ByteVector WithDeclaredSize(ByteVector stream, int width, int height) {
   for (size_t i = 0; i + 8 < stream.size(); ++i)
     if (stream[i] == 0xFF && stream[i + 1] == 0xC0) {
       stream[i + 5] = static_cast<uint8_t>(height >> 8);
