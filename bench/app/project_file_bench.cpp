@@ -274,6 +274,17 @@ void PrintRatio(const RatioReporter& reporter, const std::string& name, const st
 int main(int argc, char** argv) {
   std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
   sizes.insert(sizes.end(), std::begin(kSeriesCounts), std::end(kSeriesCounts));
+  // --write-project <size> <file>: only writes the project of that size to the file, for timing
+  // xylomet-tool and the program over the same bytes.
+  if (argc == 4 && std::string(argv[1]) == "--write-project") {
+    for (const Size& size : sizes)
+      if (size.name == std::string(argv[2])) {
+        NoProgress progress;
+        return WriteProjectFile(*MakeProject(size), QString::fromLocal8Bit(argv[3]), {}, progress).Ok ? 0 : 1;
+      }
+    std::fprintf(stderr, "no project size \"%s\"\n", argv[2]);
+    return 2;
+  }
   for (const Size& size : sizes) {
     const std::string suffix = std::string("/") + size.name;
     benchmark::RegisterBenchmark(("WriteProject" + suffix).c_str(), BM_WriteProject, size)->Unit(benchmark::kMillisecond)->UseRealTime();
