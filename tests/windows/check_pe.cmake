@@ -1,6 +1,8 @@
 # Reads a PE module's export table, imports and resources with objdump: it must export exactly
-# EXPORTS, import IMPORTS and carry a version resource.
-#   -D OBJDUMP=... -D MODULE=file -D EXPORTS="a;b" -D IMPORTS="x.dll"
+# EXPORTS, import IMPORTS and no run-time library of the compiler (the module is one file), and
+# carry a version resource; with VERSION, a file of lines, each line must appear in the resource
+# as windres (WINDRES) writes it out.
+#   -D OBJDUMP=... -D MODULE=file -D EXPORTS="a,b" -D IMPORTS="x.dll" [-D WINDRES=... -D VERSION=file]
 execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE code)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "objdump cannot read ${MODULE}")
@@ -9,7 +11,7 @@ string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)+" table "${dump
 string(REGEX MATCHALL "\\[ *[0-9]+\\] [A-Za-z_][A-Za-z0-9_@]*" entries "${table}")
 list(TRANSFORM entries REPLACE "^\\[ *[0-9]+\\] " "")
 list(SORT entries)
-set(expected ${EXPORTS})
+string(REPLACE "," ";" expected "${EXPORTS}")
 list(SORT expected)
 if(NOT entries STREQUAL expected)
   message(FATAL_ERROR "${MODULE} exports [${entries}], expected [${expected}]")
@@ -19,8 +21,27 @@ foreach(dll IN LISTS IMPORTS)
     message(FATAL_ERROR "${MODULE} does not import ${dll}")
   endif()
 endforeach()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imported "${dump}")
+foreach(dll IN LISTS imported)
+  if(dll MATCHES "libstdc|libgcc|libwinpthread")
+    message(FATAL_ERROR "${MODULE} needs a run-time library beside it: ${dll}")
+  endif()
+endforeach()
 execute_process(COMMAND ${OBJDUMP} -h ${MODULE} OUTPUT_VARIABLE sections)
 if(NOT sections MATCHES "\\.rsrc")
   message(FATAL_ERROR "${MODULE} carries no resources (version information)")
+endif()
+if(VERSION)
+  execute_process(COMMAND ${WINDRES} -i ${MODULE} -J coff -O rc OUTPUT_VARIABLE resources RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "windres cannot read the resources of ${MODULE}")
+  endif()
+  file(STRINGS ${VERSION} lines)
+  foreach(line IN LISTS lines)
+    string(FIND "${resources}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the version resource of ${MODULE} lacks: ${line}\n${resources}")
+    endif()
+  endforeach()
 endif()
 message(STATUS "${MODULE}: exports ${entries}")

@@ -9,7 +9,7 @@ namespace prism {
 
 FormatConverter::FormatConverter(const ConversionTable& table, IUnknown* outer) : table_(table), outer_(outer) {}
 
-HRESULT FormatConverter::QueryInterface(REFIID riid, void** object) {
+HRESULT STDMETHODCALLTYPE FormatConverter::QueryInterface(REFIID riid, void** object) {
   if (outer_) return outer_->QueryInterface(riid, object);
   if (!object) return E_POINTER;
   if (riid == IID_IUnknown || riid == IID_IFormatConverter) {
@@ -21,8 +21,8 @@ HRESULT FormatConverter::QueryInterface(REFIID riid, void** object) {
   return E_NOINTERFACE;
 }
 
-ULONG FormatConverter::AddRef() { return outer_ ? outer_->AddRef() : ++own_refs_; }
-ULONG FormatConverter::Release() { return outer_ ? outer_->Release() : --own_refs_; }
+ULONG STDMETHODCALLTYPE FormatConverter::AddRef() { return outer_ ? outer_->AddRef() : ++own_refs_; }
+ULONG STDMETHODCALLTYPE FormatConverter::Release() { return outer_ ? outer_->Release() : --own_refs_; }
 
 const OutputEntry* FormatConverter::FindOutput(const GUID& input, const GUID& output) const {
   const InputEntry* in = table_.Find(input);
@@ -32,7 +32,7 @@ const OutputEntry* FormatConverter::FindOutput(const GUID& input, const GUID& ou
   return nullptr;
 }
 
-HRESULT FormatConverter::CheckConversion(REFGUID input, REFGUID output, LONG width, LONG height, LONG level) {
+HRESULT STDMETHODCALLTYPE FormatConverter::CheckConversion(REFGUID input, REFGUID output, LONG width, LONG height, LONG level) {
   const InputEntry* in = table_.Find(CanonicalSubtype(input));
   if (!in) return VFW_E_TYPE_NOT_ACCEPTED;
   if (output == GUID_NULL) {
@@ -46,7 +46,7 @@ HRESULT FormatConverter::CheckConversion(REFGUID input, REFGUID output, LONG wid
   return VFW_E_TYPE_NOT_ACCEPTED;
 }
 
-HRESULT FormatConverter::GetOutputSubtypes(REFGUID input, LONG width, LONG height, LONG level, LONG* count,
+HRESULT STDMETHODCALLTYPE FormatConverter::GetOutputSubtypes(REFGUID input, LONG width, LONG height, LONG level, LONG* count,
                                            GUID** subtypes) {
   if (!subtypes || !count) return E_POINTER;
   *subtypes = nullptr;
@@ -67,7 +67,7 @@ HRESULT FormatConverter::GetOutputSubtypes(REFGUID input, LONG width, LONG heigh
   return S_OK;
 }
 
-HRESULT FormatConverter::Convert(REFGUID input, REFGUID output, const BYTE* source, BYTE* destination, LONG width,
+HRESULT STDMETHODCALLTYPE FormatConverter::Convert(REFGUID input, REFGUID output, const BYTE* source, BYTE* destination, LONG width,
                                  LONG height, LONG level) {
   if (width == 0 || height == 0) return S_FALSE;
   const GUID in = CanonicalSubtype(input), out = CanonicalSubtype(output);

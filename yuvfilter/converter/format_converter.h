@@ -17,13 +17,13 @@ class FormatConverter final : public IFormatConverter {
   FormatConverter& operator=(const FormatConverter&) = delete;
   ~FormatConverter() = default;
 
-  HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
 
-  HRESULT CheckConversion(REFGUID input, REFGUID output, LONG width, LONG height, LONG level) override;
-  HRESULT GetOutputSubtypes(REFGUID input, LONG width, LONG height, LONG level, LONG* count, GUID** subtypes) override;
-  HRESULT Convert(REFGUID input, REFGUID output, const BYTE* source, BYTE* destination, LONG width, LONG height,
+  HRESULT STDMETHODCALLTYPE CheckConversion(REFGUID input, REFGUID output, LONG width, LONG height, LONG level) override;
+  HRESULT STDMETHODCALLTYPE GetOutputSubtypes(REFGUID input, LONG width, LONG height, LONG level, LONG* count, GUID** subtypes) override;
+  HRESULT STDMETHODCALLTYPE Convert(REFGUID input, REFGUID output, const BYTE* source, BYTE* destination, LONG width, LONG height,
                   LONG level) override;
 
   const ConversionTable& Table() const { return table_; }

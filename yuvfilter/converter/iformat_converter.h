@@ -8,11 +8,11 @@ class IFormatConverter : public IUnknown {
  public:
   // S_OK when the table has a usable routine (GUID_NULL output: any output), else
   // VFW_E_TYPE_NOT_ACCEPTED.
-  virtual HRESULT CheckConversion(REFGUID input, REFGUID output, LONG width, LONG height, LONG level) = 0;
+  virtual HRESULT STDMETHODCALLTYPE CheckConversion(REFGUID input, REFGUID output, LONG width, LONG height, LONG level) = 0;
   // The usable outputs in table order, in an array from the task allocator (null when none).
-  virtual HRESULT GetOutputSubtypes(REFGUID input, LONG width, LONG height, LONG level, LONG* count, GUID** subtypes) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetOutputSubtypes(REFGUID input, LONG width, LONG height, LONG level, LONG* count, GUID** subtypes) = 0;
   // S_FALSE for an empty frame, E_FAIL when no routine fits, S_OK after converting.
-  virtual HRESULT Convert(REFGUID input, REFGUID output, const BYTE* source, BYTE* destination, LONG width, LONG height,
+  virtual HRESULT STDMETHODCALLTYPE Convert(REFGUID input, REFGUID output, const BYTE* source, BYTE* destination, LONG width, LONG height,
                           LONG level) = 0;
 
  protected:

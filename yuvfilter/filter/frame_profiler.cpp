@@ -13,15 +13,15 @@ namespace {
 
 constexpr std::size_t kMaxText = 255;
 
-std::string Narrow(const char16_t* text) {
+std::string Narrow(LPCWSTR text) {
   std::string out;
   for (; text && *text; ++text) out += static_cast<char>(*text < 0x80 ? *text : '?');
   return out;
 }
 
-std::u16string Widen(const char* text) {
-  std::u16string out;
-  for (; *text && out.size() < kMaxText; ++text) out += static_cast<char16_t>(static_cast<unsigned char>(*text));
+WideString Widen(const char* text) {
+  WideString out;
+  for (; *text && out.size() < kMaxText; ++text) out += static_cast<WCHAR>(static_cast<unsigned char>(*text));
   return out;
 }
 
@@ -45,7 +45,7 @@ std::int64_t MicrosecondsBetween(std::int64_t start, std::int64_t now, std::int6
   return ticks / frequency * 1000000 + ticks % frequency * 1000000 / frequency;
 }
 
-std::u16string ProfilingLine(const char16_t* filter_name, std::int64_t frame, std::int64_t t, std::int64_t mid,
+WideString ProfilingLine(LPCWSTR filter_name, std::int64_t frame, std::int64_t t, std::int64_t mid,
                              std::int64_t mid20) {
   char text[1024];
   std::snprintf(text, sizeof text, "%s : Instance=%s frame=%lld, transT=%lld, midT=%lld, mid20T=%lld\n",
@@ -54,7 +54,7 @@ std::u16string ProfilingLine(const char16_t* filter_name, std::int64_t frame, st
   return Widen(text);
 }
 
-std::u16string StatisticName(const char16_t* filter_name) {
+WideString StatisticName(LPCWSTR filter_name) {
   char text[1024];
   std::snprintf(text, sizeof text, "%s time per frame in mikroseconds.", Narrow(filter_name).c_str());
   return Widen(text);
@@ -62,16 +62,18 @@ std::u16string StatisticName(const char16_t* filter_name) {
 
 void FrameProfiler::Start() {
   if (profiling_() == 0) return;
-  QueryPerformanceCounter(&start_);
+  LARGE_INTEGER start{};
+  QueryPerformanceCounter(&start);
+  start_ = start.QuadPart;
 }
 
-void FrameProfiler::Stop(IFilterGraph* graph, const char16_t* filter_name) {
+void FrameProfiler::Stop(IFilterGraph* graph, LPCWSTR filter_name) {
   const std::uint32_t flags = profiling_();
   if (flags == 0) return;
-  std::int64_t now = 0, frequency = 0;
+  LARGE_INTEGER now{}, frequency{};
   QueryPerformanceCounter(&now);
   QueryPerformanceFrequency(&frequency);
-  const std::int64_t t = MicrosecondsBetween(start_, now, frequency);
+  const std::int64_t t = MicrosecondsBetween(start_, now.QuadPart, frequency.QuadPart);
 
   if (flags & kProfileToDebugger) {
     if (frames_ % 20 == 0) window_ = 0;

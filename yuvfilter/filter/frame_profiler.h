@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-class IFilterGraph;
+#include "com/wide_string.h"
+#include "dshow/interfaces.h"
 
 namespace prism {
 
@@ -26,7 +27,7 @@ class FrameProfiler {
   explicit FrameProfiler(ValueSource profiling = ProcessProfilingValue) : profiling_(profiling) {}
 
   void Start();
-  void Stop(IFilterGraph* graph, const char16_t* filter_name);
+  void Stop(IFilterGraph* graph, LPCWSTR filter_name);
   void Reset() { total_ = frames_ = window_ = 0; }
 
   std::int64_t total() const { return total_; }
@@ -42,8 +43,8 @@ class FrameProfiler {
 };
 
 // The texts, cut at 255 characters.
-std::u16string ProfilingLine(const char16_t* filter_name, std::int64_t frame, std::int64_t t, std::int64_t mid,
+WideString ProfilingLine(LPCWSTR filter_name, std::int64_t frame, std::int64_t t, std::int64_t mid,
                              std::int64_t mid20);
-std::u16string StatisticName(const char16_t* filter_name);
+WideString StatisticName(LPCWSTR filter_name);
 
 }  // namespace prism

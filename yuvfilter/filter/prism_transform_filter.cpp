@@ -18,7 +18,7 @@ std::size_t Lines(LONG height) { return height < 0 ? 0u - static_cast<std::size_
 }  // namespace
 
 PrismTransformFilter::PrismTransformFilter(IUnknown* outer, REFCLSID clsid, const ConversionTable& table,
-                                           const char16_t* name, FrameProfiler::ValueSource profiling)
+                                           LPCWSTR name, FrameProfiler::ValueSource profiling)
     : CTransformFilter(name, outer, clsid),
       profiler_(profiling),
       converter_(table, GetOwner()),
@@ -170,8 +170,8 @@ HRESULT PrismTransformFilter::CopySampleProperties(IMediaSample* in, IMediaSampl
   LONGLONG media_start = 0, media_end = 0;
   if (in->GetMediaTime(&media_start, &media_end) == S_OK) out->SetMediaTime(&media_start, &media_end);
 
-  using Query = HRESULT (IMediaSample::*)();
-  using Set = HRESULT (IMediaSample::*)(BOOL);
+  using Query = HRESULT (STDMETHODCALLTYPE IMediaSample::*)();
+  using Set = HRESULT (STDMETHODCALLTYPE IMediaSample::*)(BOOL);
   static constexpr std::pair<Query, Set> kFlags[] = {
       {&IMediaSample::IsSyncPoint, &IMediaSample::SetSyncPoint},
       {&IMediaSample::IsPreroll, &IMediaSample::SetPreroll},
@@ -185,7 +185,7 @@ HRESULT PrismTransformFilter::CopySampleProperties(IMediaSample* in, IMediaSampl
   return S_OK;
 }
 
-HRESULT PrismTransformFilter::Run(REFERENCE_TIME start) {
+HRESULT STDMETHODCALLTYPE PrismTransformFilter::Run(REFERENCE_TIME start) {
   {
     CAutoLock lock(m_csFilter);
     profiler_.Reset();
@@ -195,7 +195,7 @@ HRESULT PrismTransformFilter::Run(REFERENCE_TIME start) {
 }
 
 CYuvTransformFilter::CYuvTransformFilter(IUnknown* outer)
-    : PrismTransformFilter(outer, CLSID_PrismYuv, PrismYuvTable(), u"Prism YUV") {}
+    : PrismTransformFilter(outer, CLSID_PrismYuv, PrismYuvTable(), TEXT("Prism YUV")) {}
 
 CUnknown* CYuvTransformFilter::CreateInstance(IUnknown* outer, HRESULT* hr) {
   auto* filter = new (std::nothrow) CYuvTransformFilter(outer);
@@ -204,7 +204,7 @@ CUnknown* CYuvTransformFilter::CreateInstance(IUnknown* outer, HRESULT* hr) {
 }
 
 CRgbTransformFilter::CRgbTransformFilter(IUnknown* outer)
-    : PrismTransformFilter(outer, CLSID_RgbTransform, RgbTransformTable(), u"RGB Transform") {}
+    : PrismTransformFilter(outer, CLSID_RgbTransform, RgbTransformTable(), TEXT("RGB Transform")) {}
 
 CUnknown* CRgbTransformFilter::CreateInstance(IUnknown* outer, HRESULT* hr) {
   auto* filter = new (std::nothrow) CRgbTransformFilter(outer);

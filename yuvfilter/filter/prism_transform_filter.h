@@ -12,7 +12,7 @@ namespace prism {
 
 class PrismTransformFilter : public CTransformFilter {
  public:
-  PrismTransformFilter(IUnknown* outer, REFCLSID clsid, const ConversionTable& table, const char16_t* name,
+  PrismTransformFilter(IUnknown* outer, REFCLSID clsid, const ConversionTable& table, LPCWSTR name,
                        FrameProfiler::ValueSource profiling = ProcessProfilingValue);
   ~PrismTransformFilter() override;
 
@@ -24,10 +24,10 @@ class PrismTransformFilter : public CTransformFilter {
   HRESULT GetMediaType(int position, CMediaType* mt) override;
   HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
   HRESULT Transform(IMediaSample* in, IMediaSample* out) override;
-  HRESULT Run(REFERENCE_TIME start) override;
+  HRESULT STDMETHODCALLTYPE Run(REFERENCE_TIME start) override;
 
   std::int32_t Level() const { return level_.load(std::memory_order_relaxed); }
-  const char16_t* FilterName() const { return name_; }
+  LPCWSTR FilterName() const { return name_; }
   const FrameProfiler& Profiler() const { return profiler_; }
   const FormatConverter& Converter() const { return converter_; }
 
@@ -37,7 +37,7 @@ class PrismTransformFilter : public CTransformFilter {
   FrameProfiler profiler_;
   FormatConverter converter_;
   std::atomic<std::int32_t> level_;  // written by Run, read by the streaming thread
-  const char16_t* name_;
+  LPCWSTR name_;
 };
 
 // "Prism YUV": camera YUV, 8-bit and 16-bit grey to RGB and grey.

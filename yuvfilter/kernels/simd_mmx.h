@@ -19,10 +19,11 @@ struct Mmx {
     return v;
   }
   // The low n bytes from memory, the rest zero (n < 8): chroma of a block.
+  // (Straight into the register's bytes: the 64-bit integer move exists on x86-64 only.)
   static V LoadLow(const void* p, int n) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, p, static_cast<std::size_t>(n));
-    return _mm_cvtsi64_m64(static_cast<long long>(bits));
+    V v = _mm_setzero_si64();
+    std::memcpy(&v, p, static_cast<std::size_t>(n));
+    return v;
   }
   // The low half (4 bytes) from memory, the rest zero.
   static V LoadHalf(const void* p) {

@@ -7,28 +7,28 @@ CMediaSample::CMediaSample(CMemAllocator* allocator, BYTE* buffer, LONG size)
 
 CMediaSample::~CMediaSample() { DeleteMediaType(media_type_); }
 
-HRESULT CMediaSample::QueryInterface(REFIID riid, void** object) {
+HRESULT STDMETHODCALLTYPE CMediaSample::QueryInterface(REFIID riid, void** object) {
   if (!object) return E_POINTER;
   if (riid == IID_IUnknown || riid == IID_IMediaSample) return GetInterface(this, object);
   *object = nullptr;
   return E_NOINTERFACE;
 }
 
-ULONG CMediaSample::AddRef() { return static_cast<ULONG>(++refs_); }
+ULONG STDMETHODCALLTYPE CMediaSample::AddRef() { return static_cast<ULONG>(++refs_); }
 
-ULONG CMediaSample::Release() {
+ULONG STDMETHODCALLTYPE CMediaSample::Release() {
   const long n = --refs_;
   if (n == 0) allocator_->ReleaseBuffer(this);
   return static_cast<ULONG>(n);
 }
 
-HRESULT CMediaSample::GetPointer(BYTE** buffer) {
+HRESULT STDMETHODCALLTYPE CMediaSample::GetPointer(BYTE** buffer) {
   if (!buffer) return E_POINTER;
   *buffer = buffer_;
   return S_OK;
 }
 
-HRESULT CMediaSample::GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) {
+HRESULT STDMETHODCALLTYPE CMediaSample::GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) {
   if (!start || !end) return E_POINTER;
   if (!time_valid_) return VFW_E_SAMPLE_TIME_NOT_SET;
   *start = start_;
@@ -40,7 +40,7 @@ HRESULT CMediaSample::GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) {
   return S_OK;
 }
 
-HRESULT CMediaSample::SetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) {
+HRESULT STDMETHODCALLTYPE CMediaSample::SetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) {
   time_valid_ = start != nullptr;
   stop_valid_ = start && end;
   if (start) start_ = *start;
@@ -48,26 +48,26 @@ HRESULT CMediaSample::SetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) {
   return S_OK;
 }
 
-HRESULT CMediaSample::SetSyncPoint(BOOL sync) {
+HRESULT STDMETHODCALLTYPE CMediaSample::SetSyncPoint(BOOL sync) {
   sync_point_ = sync != 0;
   return S_OK;
 }
-HRESULT CMediaSample::SetPreroll(BOOL preroll) {
+HRESULT STDMETHODCALLTYPE CMediaSample::SetPreroll(BOOL preroll) {
   preroll_ = preroll != 0;
   return S_OK;
 }
-HRESULT CMediaSample::SetDiscontinuity(BOOL discontinuity) {
+HRESULT STDMETHODCALLTYPE CMediaSample::SetDiscontinuity(BOOL discontinuity) {
   discontinuity_ = discontinuity != 0;
   return S_OK;
 }
 
-HRESULT CMediaSample::SetActualDataLength(LONG length) {
+HRESULT STDMETHODCALLTYPE CMediaSample::SetActualDataLength(LONG length) {
   if (length < 0 || length > size_) return VFW_E_BUFFER_OVERFLOW;
   actual_length_ = length;
   return S_OK;
 }
 
-HRESULT CMediaSample::GetMediaType(AM_MEDIA_TYPE** mt) {
+HRESULT STDMETHODCALLTYPE CMediaSample::GetMediaType(AM_MEDIA_TYPE** mt) {
   if (!mt) return E_POINTER;
   *mt = nullptr;
   if (!media_type_) return S_FALSE;
@@ -75,7 +75,7 @@ HRESULT CMediaSample::GetMediaType(AM_MEDIA_TYPE** mt) {
   return *mt ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT CMediaSample::SetMediaType(AM_MEDIA_TYPE* mt) {
+HRESULT STDMETHODCALLTYPE CMediaSample::SetMediaType(AM_MEDIA_TYPE* mt) {
   DeleteMediaType(media_type_);
   media_type_ = nullptr;
   if (!mt) return S_OK;
@@ -83,7 +83,7 @@ HRESULT CMediaSample::SetMediaType(AM_MEDIA_TYPE* mt) {
   return media_type_ ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT CMediaSample::GetMediaTime(LONGLONG* start, LONGLONG* end) {
+HRESULT STDMETHODCALLTYPE CMediaSample::GetMediaTime(LONGLONG* start, LONGLONG* end) {
   if (!start || !end) return E_POINTER;
   if (!media_time_valid_) return VFW_E_MEDIA_TIME_NOT_SET;
   *start = media_start_;
@@ -91,7 +91,7 @@ HRESULT CMediaSample::GetMediaTime(LONGLONG* start, LONGLONG* end) {
   return S_OK;
 }
 
-HRESULT CMediaSample::SetMediaTime(LONGLONG* start, LONGLONG* end) {
+HRESULT STDMETHODCALLTYPE CMediaSample::SetMediaTime(LONGLONG* start, LONGLONG* end) {
   media_time_valid_ = start && end;
   if (media_time_valid_) media_start_ = *start, media_end_ = *end;
   return S_OK;
@@ -104,7 +104,7 @@ void CMediaSample::ResetProperties() {
   SetMediaType(nullptr);
 }
 
-CMemAllocator::CMemAllocator(const char16_t* name) : CUnknown(name, nullptr) {}
+CMemAllocator::CMemAllocator(LPCWSTR name) : CUnknown(name, nullptr) {}
 
 CMemAllocator::~CMemAllocator() { FreeBuffers(); }
 
@@ -113,7 +113,7 @@ HRESULT CMemAllocator::NonDelegatingQueryInterface(REFIID riid, void** object) {
   return CUnknown::NonDelegatingQueryInterface(riid, object);
 }
 
-HRESULT CMemAllocator::SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* actual) {
+HRESULT STDMETHODCALLTYPE CMemAllocator::SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* actual) {
   if (!request || !actual) return E_POINTER;
   std::lock_guard lock(mutex_);
   if (committed_) return VFW_E_ALREADY_COMMITTED;
@@ -129,14 +129,14 @@ HRESULT CMemAllocator::SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PR
   return S_OK;
 }
 
-HRESULT CMemAllocator::GetProperties(ALLOCATOR_PROPERTIES* props) {
+HRESULT STDMETHODCALLTYPE CMemAllocator::GetProperties(ALLOCATOR_PROPERTIES* props) {
   if (!props) return E_POINTER;
   std::lock_guard lock(mutex_);
   *props = props_;
   return S_OK;
 }
 
-HRESULT CMemAllocator::Commit() {
+HRESULT STDMETHODCALLTYPE CMemAllocator::Commit() {
   std::lock_guard lock(mutex_);
   if (committed_) return S_OK;
   if (!properties_set_) return VFW_E_SIZENOTSET;
@@ -161,7 +161,7 @@ HRESULT CMemAllocator::Commit() {
   return S_OK;
 }
 
-HRESULT CMemAllocator::Decommit() {
+HRESULT STDMETHODCALLTYPE CMemAllocator::Decommit() {
   std::lock_guard lock(mutex_);
   committed_ = false;
   freed_.notify_all();
@@ -173,7 +173,7 @@ HRESULT CMemAllocator::Decommit() {
   return S_OK;
 }
 
-HRESULT CMemAllocator::GetBuffer(IMediaSample** sample, REFERENCE_TIME*, REFERENCE_TIME*, DWORD) {
+HRESULT STDMETHODCALLTYPE CMemAllocator::GetBuffer(IMediaSample** sample, REFERENCE_TIME*, REFERENCE_TIME*, DWORD) {
   if (!sample) return E_POINTER;
   *sample = nullptr;
   CMediaSample* s = nullptr;
@@ -192,7 +192,7 @@ HRESULT CMemAllocator::GetBuffer(IMediaSample** sample, REFERENCE_TIME*, REFEREN
   return S_OK;
 }
 
-HRESULT CMemAllocator::ReleaseBuffer(IMediaSample* sample) {
+HRESULT STDMETHODCALLTYPE CMemAllocator::ReleaseBuffer(IMediaSample* sample) {
   auto* s = static_cast<CMediaSample*>(sample);
   {
     std::lock_guard lock(mutex_);

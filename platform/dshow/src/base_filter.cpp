@@ -8,14 +8,14 @@
 
 namespace {
 
-void CopyName(char16_t* target, std::size_t capacity, const char16_t* source) {
+void CopyName(WCHAR* target, std::size_t capacity, LPCWSTR source) {
   std::size_t n = 0;
   if (source)
     for (; n + 1 < capacity && source[n]; ++n) target[n] = source[n];
   target[n] = 0;
 }
 
-bool SameName(LPCWSTR a, LPCWSTR b) { return a && b && std::u16string(a) == std::u16string(b); }
+bool SameName(LPCWSTR a, LPCWSTR b) { return a && b && WideString(a) == WideString(b); }
 
 // Plain reference-counted enumerators over a snapshot.
 class PinEnumerator final : public IEnumPins {
@@ -25,17 +25,17 @@ class PinEnumerator final : public IEnumPins {
     for (int i = 0; i < filter->GetPinCount(); ++i) pins_.push_back(filter->GetPin(i));
   }
   ~PinEnumerator() { filter_->Release(); }
-  HRESULT QueryInterface(REFIID riid, void** object) override {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (riid == IID_IUnknown || riid == IID_IEnumPins) return GetInterface(this, object);
     return E_NOINTERFACE;
   }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
     const ULONG n = --refs_;
     if (!n) delete this;
     return n;
   }
-  HRESULT Next(ULONG count, IPin** pins, ULONG* fetched) override {
+  HRESULT STDMETHODCALLTYPE Next(ULONG count, IPin** pins, ULONG* fetched) override {
     if (!pins) return E_POINTER;
     ULONG n = 0;
     for (; n < count && pos_ < pins_.size(); ++n, ++pos_) {
@@ -45,15 +45,15 @@ class PinEnumerator final : public IEnumPins {
     if (fetched) *fetched = n;
     return n == count ? S_OK : S_FALSE;
   }
-  HRESULT Skip(ULONG count) override {
+  HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
     pos_ += count;
     return pos_ <= pins_.size() ? S_OK : S_FALSE;
   }
-  HRESULT Reset() override {
+  HRESULT STDMETHODCALLTYPE Reset() override {
     pos_ = 0;
     return S_OK;
   }
-  HRESULT Clone(IEnumPins** clone) override {
+  HRESULT STDMETHODCALLTYPE Clone(IEnumPins** clone) override {
     if (!clone) return E_POINTER;
     auto* e = new PinEnumerator(filter_);
     e->pos_ = pos_;
@@ -72,17 +72,17 @@ class TypeEnumerator final : public IEnumMediaTypes {
  public:
   explicit TypeEnumerator(CBasePin* pin) : pin_(pin) { pin_->AddRef(); }
   ~TypeEnumerator() { pin_->Release(); }
-  HRESULT QueryInterface(REFIID riid, void** object) override {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (riid == IID_IUnknown || riid == IID_IEnumMediaTypes) return GetInterface(this, object);
     return E_NOINTERFACE;
   }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
     const ULONG n = --refs_;
     if (!n) delete this;
     return n;
   }
-  HRESULT Next(ULONG count, AM_MEDIA_TYPE** types, ULONG* fetched) override {
+  HRESULT STDMETHODCALLTYPE Next(ULONG count, AM_MEDIA_TYPE** types, ULONG* fetched) override {
     if (!types) return E_POINTER;
     ULONG n = 0;
     while (n < count) {
@@ -96,15 +96,15 @@ class TypeEnumerator final : public IEnumMediaTypes {
     if (fetched) *fetched = n;
     return n == count ? S_OK : S_FALSE;
   }
-  HRESULT Skip(ULONG count) override {
+  HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
     pos_ += static_cast<int>(count);
     return S_OK;
   }
-  HRESULT Reset() override {
+  HRESULT STDMETHODCALLTYPE Reset() override {
     pos_ = 0;
     return S_OK;
   }
-  HRESULT Clone(IEnumMediaTypes** clone) override {
+  HRESULT STDMETHODCALLTYPE Clone(IEnumMediaTypes** clone) override {
     if (!clone) return E_POINTER;
     auto* e = new TypeEnumerator(pin_);
     e->pos_ = pos_;
@@ -122,7 +122,7 @@ class TypeEnumerator final : public IEnumMediaTypes {
 
 // ---- CBaseFilter --------------------------------------------------------------------------------
 
-CBaseFilter::CBaseFilter(const char16_t* name, IUnknown* outer, CCritSec* lock, REFCLSID clsid)
+CBaseFilter::CBaseFilter(LPCWSTR name, IUnknown* outer, CCritSec* lock, REFCLSID clsid)
     : CUnknown(name, outer), m_clsid(clsid), m_pLock(lock) {}
 
 CBaseFilter::~CBaseFilter() = default;
@@ -135,13 +135,13 @@ HRESULT CBaseFilter::NonDelegatingQueryInterface(REFIID riid, void** object) {
   return CUnknown::NonDelegatingQueryInterface(riid, object);
 }
 
-HRESULT CBaseFilter::GetClassID(CLSID* clsid) {
+HRESULT STDMETHODCALLTYPE CBaseFilter::GetClassID(CLSID* clsid) {
   if (!clsid) return E_POINTER;
   *clsid = m_clsid;
   return S_OK;
 }
 
-HRESULT CBaseFilter::Stop() {
+HRESULT STDMETHODCALLTYPE CBaseFilter::Stop() {
   CAutoLock lock(*m_pLock);
   HRESULT result = S_OK;
   if (m_State != State_Stopped)
@@ -156,7 +156,7 @@ HRESULT CBaseFilter::Stop() {
   return result;
 }
 
-HRESULT CBaseFilter::Pause() {
+HRESULT STDMETHODCALLTYPE CBaseFilter::Pause() {
   CAutoLock lock(*m_pLock);
   if (m_State == State_Stopped)
     for (int i = 0; i < GetPinCount(); ++i) {
@@ -170,7 +170,7 @@ HRESULT CBaseFilter::Pause() {
   return S_OK;
 }
 
-HRESULT CBaseFilter::Run(REFERENCE_TIME start) {
+HRESULT STDMETHODCALLTYPE CBaseFilter::Run(REFERENCE_TIME start) {
   CAutoLock lock(*m_pLock);
   m_tStart = start;
   if (m_State == State_Stopped) {
@@ -189,27 +189,27 @@ HRESULT CBaseFilter::Run(REFERENCE_TIME start) {
   return S_OK;
 }
 
-HRESULT CBaseFilter::GetState(DWORD, FILTER_STATE* state) {
+HRESULT STDMETHODCALLTYPE CBaseFilter::GetState(DWORD, FILTER_STATE* state) {
   if (!state) return E_POINTER;
   *state = m_State;
   return S_OK;
 }
 
-HRESULT CBaseFilter::SetSyncSource(IReferenceClock*) { return S_OK; }
+HRESULT STDMETHODCALLTYPE CBaseFilter::SetSyncSource(IReferenceClock*) { return S_OK; }
 
-HRESULT CBaseFilter::GetSyncSource(IReferenceClock** clock) {
+HRESULT STDMETHODCALLTYPE CBaseFilter::GetSyncSource(IReferenceClock** clock) {
   if (!clock) return E_POINTER;
   *clock = nullptr;
   return S_OK;
 }
 
-HRESULT CBaseFilter::EnumPins(IEnumPins** pins) {
+HRESULT STDMETHODCALLTYPE CBaseFilter::EnumPins(IEnumPins** pins) {
   if (!pins) return E_POINTER;
   *pins = new PinEnumerator(this);
   return S_OK;
 }
 
-HRESULT CBaseFilter::FindPin(LPCWSTR id, IPin** pin) {
+HRESULT STDMETHODCALLTYPE CBaseFilter::FindPin(LPCWSTR id, IPin** pin) {
   if (!pin) return E_POINTER;
   *pin = nullptr;
   CAutoLock lock(*m_pLock);
@@ -222,7 +222,7 @@ HRESULT CBaseFilter::FindPin(LPCWSTR id, IPin** pin) {
   return VFW_E_NOT_FOUND;
 }
 
-HRESULT CBaseFilter::QueryFilterInfo(FILTER_INFO* info) {
+HRESULT STDMETHODCALLTYPE CBaseFilter::QueryFilterInfo(FILTER_INFO* info) {
   if (!info) return E_POINTER;
   CopyName(info->achName, MAX_FILTER_NAME, m_graphName.c_str());
   info->pGraph = m_pGraph;
@@ -230,16 +230,16 @@ HRESULT CBaseFilter::QueryFilterInfo(FILTER_INFO* info) {
   return S_OK;
 }
 
-HRESULT CBaseFilter::JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) {
+HRESULT STDMETHODCALLTYPE CBaseFilter::JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) {
   CAutoLock lock(*m_pLock);
   m_pGraph = graph;
-  m_graphName = name ? name : u"";
+  m_graphName = name ? name : TEXT("");
   return S_OK;
 }
 
-HRESULT CBaseFilter::QueryVendorInfo(LPWSTR*) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE CBaseFilter::QueryVendorInfo(LPWSTR*) { return E_NOTIMPL; }
 
-HRESULT CBaseFilter::Register() {
+HRESULT STDMETHODCALLTYPE CBaseFilter::Register() {
   const AMOVIESETUP_FILTER* setup = GetSetupData();
   if (!setup) return S_FALSE;
   IFilterMapper2* mapper = nullptr;
@@ -251,7 +251,7 @@ HRESULT CBaseFilter::Register() {
   return hr;
 }
 
-HRESULT CBaseFilter::Unregister() {
+HRESULT STDMETHODCALLTYPE CBaseFilter::Unregister() {
   const AMOVIESETUP_FILTER* setup = GetSetupData();
   if (!setup) return S_FALSE;
   IFilterMapper2* mapper = nullptr;
@@ -264,7 +264,7 @@ HRESULT CBaseFilter::Unregister() {
 
 // ---- CBasePin -----------------------------------------------------------------------------------
 
-CBasePin::CBasePin(const char16_t* object_name, CBaseFilter* filter, CCritSec* lock, HRESULT*, const char16_t* pin_name,
+CBasePin::CBasePin(LPCWSTR object_name, CBaseFilter* filter, CCritSec* lock, HRESULT*, LPCWSTR pin_name,
                    PIN_DIRECTION dir)
     : CUnknown(object_name, nullptr), m_pFilter(filter), m_pLock(lock), m_pName(pin_name), m_dir(dir) {}
 
@@ -360,7 +360,7 @@ HRESULT CBasePin::AgreeMediaType(IPin* receive_pin, const CMediaType* mt) {
   return last;
 }
 
-HRESULT CBasePin::Connect(IPin* receive_pin, const AM_MEDIA_TYPE* mt) {
+HRESULT STDMETHODCALLTYPE CBasePin::Connect(IPin* receive_pin, const AM_MEDIA_TYPE* mt) {
   if (!receive_pin) return E_POINTER;
   CAutoLock lock(*m_pLock);
   if (m_Connected) return VFW_E_ALREADY_CONNECTED;
@@ -372,7 +372,7 @@ HRESULT CBasePin::Connect(IPin* receive_pin, const AM_MEDIA_TYPE* mt) {
   return AgreeMediaType(receive_pin, nullptr);
 }
 
-HRESULT CBasePin::ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* mt) {
+HRESULT STDMETHODCALLTYPE CBasePin::ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* mt) {
   if (!connector || !mt) return E_POINTER;
   CAutoLock lock(*m_pLock);
   if (m_Connected) return VFW_E_ALREADY_CONNECTED;
@@ -399,7 +399,7 @@ HRESULT CBasePin::ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* mt) {
   return hr;
 }
 
-HRESULT CBasePin::Disconnect() {
+HRESULT STDMETHODCALLTYPE CBasePin::Disconnect() {
   CAutoLock lock(*m_pLock);
   if (!m_pFilter->IsStopped()) return VFW_E_NOT_STOPPED;
   if (!m_Connected) return S_FALSE;
@@ -408,7 +408,7 @@ HRESULT CBasePin::Disconnect() {
   return S_OK;
 }
 
-HRESULT CBasePin::ConnectedTo(IPin** pin) {
+HRESULT STDMETHODCALLTYPE CBasePin::ConnectedTo(IPin** pin) {
   if (!pin) return E_POINTER;
   *pin = m_Connected;
   if (!m_Connected) return VFW_E_NOT_CONNECTED;
@@ -416,7 +416,7 @@ HRESULT CBasePin::ConnectedTo(IPin** pin) {
   return S_OK;
 }
 
-HRESULT CBasePin::ConnectionMediaType(AM_MEDIA_TYPE* mt) {
+HRESULT STDMETHODCALLTYPE CBasePin::ConnectionMediaType(AM_MEDIA_TYPE* mt) {
   if (!mt) return E_POINTER;
   CAutoLock lock(*m_pLock);
   if (!m_Connected) {
@@ -426,7 +426,7 @@ HRESULT CBasePin::ConnectionMediaType(AM_MEDIA_TYPE* mt) {
   return CopyMediaType(mt, &m_mt);
 }
 
-HRESULT CBasePin::QueryPinInfo(PIN_INFO* info) {
+HRESULT STDMETHODCALLTYPE CBasePin::QueryPinInfo(PIN_INFO* info) {
   if (!info) return E_POINTER;
   info->pFilter = m_pFilter;
   m_pFilter->AddRef();
@@ -435,53 +435,53 @@ HRESULT CBasePin::QueryPinInfo(PIN_INFO* info) {
   return S_OK;
 }
 
-HRESULT CBasePin::QueryDirection(PIN_DIRECTION* dir) {
+HRESULT STDMETHODCALLTYPE CBasePin::QueryDirection(PIN_DIRECTION* dir) {
   if (!dir) return E_POINTER;
   *dir = m_dir;
   return S_OK;
 }
 
-HRESULT CBasePin::QueryId(LPWSTR* id) {
+HRESULT STDMETHODCALLTYPE CBasePin::QueryId(LPWSTR* id) {
   if (!id) return E_POINTER;
   std::size_t n = 0;
   while (m_pName[n]) ++n;
-  *id = static_cast<LPWSTR>(CoTaskMemAlloc((n + 1) * sizeof(char16_t)));
+  *id = static_cast<LPWSTR>(CoTaskMemAlloc((n + 1) * sizeof(WCHAR)));
   if (!*id) return E_OUTOFMEMORY;
-  std::memcpy(*id, m_pName, (n + 1) * sizeof(char16_t));
+  std::memcpy(*id, m_pName, (n + 1) * sizeof(WCHAR));
   return S_OK;
 }
 
-HRESULT CBasePin::QueryAccept(const AM_MEDIA_TYPE* mt) {
+HRESULT STDMETHODCALLTYPE CBasePin::QueryAccept(const AM_MEDIA_TYPE* mt) {
   if (!mt) return E_POINTER;
   const CMediaType type(*mt);
   const HRESULT hr = CheckMediaType(&type);
   return SUCCEEDED(hr) ? hr : S_FALSE;
 }
 
-HRESULT CBasePin::EnumMediaTypes(IEnumMediaTypes** types) {
+HRESULT STDMETHODCALLTYPE CBasePin::EnumMediaTypes(IEnumMediaTypes** types) {
   if (!types) return E_POINTER;
   *types = new TypeEnumerator(this);
   return S_OK;
 }
 
-HRESULT CBasePin::BeginFlush() {
+HRESULT STDMETHODCALLTYPE CBasePin::BeginFlush() {
   m_bFlushing = true;
   return S_OK;
 }
-HRESULT CBasePin::EndFlush() {
+HRESULT STDMETHODCALLTYPE CBasePin::EndFlush() {
   m_bFlushing = false;
   return S_OK;
 }
 
-HRESULT CBasePin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
+HRESULT STDMETHODCALLTYPE CBasePin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
   m_tStart = start, m_tStop = stop, m_dRate = rate;
   return S_OK;
 }
 
 // ---- CBaseInputPin ------------------------------------------------------------------------------
 
-CBaseInputPin::CBaseInputPin(const char16_t* object_name, CBaseFilter* filter, CCritSec* lock, HRESULT* hr,
-                             const char16_t* pin_name)
+CBaseInputPin::CBaseInputPin(LPCWSTR object_name, CBaseFilter* filter, CCritSec* lock, HRESULT* hr,
+                             LPCWSTR pin_name)
     : CBasePin(object_name, filter, lock, hr, pin_name, PINDIR_INPUT) {}
 
 CBaseInputPin::~CBaseInputPin() {
@@ -493,7 +493,7 @@ HRESULT CBaseInputPin::NonDelegatingQueryInterface(REFIID riid, void** object) {
   return CBasePin::NonDelegatingQueryInterface(riid, object);
 }
 
-HRESULT CBaseInputPin::GetAllocator(IMemAllocator** allocator) {
+HRESULT STDMETHODCALLTYPE CBaseInputPin::GetAllocator(IMemAllocator** allocator) {
   if (!allocator) return E_POINTER;
   CAutoLock lock(*m_pLock);
   if (!m_pAllocator) {
@@ -505,7 +505,7 @@ HRESULT CBaseInputPin::GetAllocator(IMemAllocator** allocator) {
   return S_OK;
 }
 
-HRESULT CBaseInputPin::NotifyAllocator(IMemAllocator* allocator, BOOL read_only) {
+HRESULT STDMETHODCALLTYPE CBaseInputPin::NotifyAllocator(IMemAllocator* allocator, BOOL read_only) {
   if (!allocator) return E_POINTER;
   CAutoLock lock(*m_pLock);
   allocator->AddRef();
@@ -515,7 +515,7 @@ HRESULT CBaseInputPin::NotifyAllocator(IMemAllocator* allocator, BOOL read_only)
   return S_OK;
 }
 
-HRESULT CBaseInputPin::Receive(IMediaSample* sample) {
+HRESULT STDMETHODCALLTYPE CBaseInputPin::Receive(IMediaSample* sample) {
   if (!sample) return E_POINTER;
   if (m_bFlushing) return S_FALSE;
   if (m_pFilter->IsStopped()) return VFW_E_WRONG_STATE;
@@ -530,7 +530,7 @@ HRESULT CBaseInputPin::Receive(IMediaSample* sample) {
   return S_OK;
 }
 
-HRESULT CBaseInputPin::ReceiveMultiple(IMediaSample** samples, LONG count, LONG* processed) {
+HRESULT STDMETHODCALLTYPE CBaseInputPin::ReceiveMultiple(IMediaSample** samples, LONG count, LONG* processed) {
   if (!samples || !processed) return E_POINTER;
   *processed = 0;
   for (LONG i = 0; i < count; ++i, ++*processed) {
@@ -540,8 +540,8 @@ HRESULT CBaseInputPin::ReceiveMultiple(IMediaSample** samples, LONG count, LONG*
   return S_OK;
 }
 
-HRESULT CBaseInputPin::BeginFlush() { return CBasePin::BeginFlush(); }
-HRESULT CBaseInputPin::EndFlush() { return CBasePin::EndFlush(); }
+HRESULT STDMETHODCALLTYPE CBaseInputPin::BeginFlush() { return CBasePin::BeginFlush(); }
+HRESULT STDMETHODCALLTYPE CBaseInputPin::EndFlush() { return CBasePin::EndFlush(); }
 HRESULT CBaseInputPin::Inactive() {
   if (m_pAllocator) m_pAllocator->Decommit();
   return S_OK;
@@ -558,8 +558,8 @@ HRESULT CBaseInputPin::BreakConnect() {
 
 // ---- CBaseOutputPin -----------------------------------------------------------------------------
 
-CBaseOutputPin::CBaseOutputPin(const char16_t* object_name, CBaseFilter* filter, CCritSec* lock, HRESULT* hr,
-                               const char16_t* pin_name)
+CBaseOutputPin::CBaseOutputPin(LPCWSTR object_name, CBaseFilter* filter, CCritSec* lock, HRESULT* hr,
+                               LPCWSTR pin_name)
     : CBasePin(object_name, filter, lock, hr, pin_name, PINDIR_OUTPUT) {}
 
 CBaseOutputPin::~CBaseOutputPin() {

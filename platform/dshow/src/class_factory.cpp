@@ -15,20 +15,20 @@ class ClassFactory final : public IClassFactory {
   explicit ClassFactory(const CFactoryTemplate* t) : template_(t) { ++live_factories; }
   ~ClassFactory() { --live_factories; }
 
-  HRESULT QueryInterface(REFIID riid, void** object) override {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (!object) return E_POINTER;
     if (riid == IID_IUnknown || riid == IID_IClassFactory) return GetInterface(this, object);
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
     const ULONG n = --refs_;
     if (!n) delete this;
     return n;
   }
 
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
     // An aggregated object can only be handed to its outer object as its own IUnknown.
@@ -45,7 +45,7 @@ class ClassFactory final : public IClassFactory {
     created->NonDelegatingRelease();
     return hr;
   }
-  HRESULT LockServer(BOOL lock) override {
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
     if (lock)
       ++server_locks;
     else
@@ -58,7 +58,7 @@ class ClassFactory final : public IClassFactory {
   std::atomic<ULONG> refs_{1};
 };
 
-std::string Utf8(const char16_t* text) {
+std::string Utf8(LPCWSTR text) {
   std::string out;
   for (; text && *text; ++text) {
     const char16_t c = *text;

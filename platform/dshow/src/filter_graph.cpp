@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-FilterGraph::FilterGraph() : CUnknown(u"Filter graph", nullptr) {}
+FilterGraph::FilterGraph() : CUnknown(TEXT("Filter graph"), nullptr) {}
 
 FilterGraph::~FilterGraph() {
   Stop();
@@ -21,10 +21,10 @@ HRESULT FilterGraph::NonDelegatingQueryInterface(REFIID riid, void** object) {
   return CUnknown::NonDelegatingQueryInterface(riid, object);
 }
 
-HRESULT FilterGraph::AddFilter(IBaseFilter* filter, LPCWSTR name) {
+HRESULT STDMETHODCALLTYPE FilterGraph::AddFilter(IBaseFilter* filter, LPCWSTR name) {
   if (!filter) return E_POINTER;
   std::lock_guard lock(mutex_);
-  const std::u16string n = name ? name : u"";
+  const WideString n = name ? name : TEXT("");
   const HRESULT hr = filter->JoinFilterGraph(this, n.c_str());
   if (FAILED(hr)) return hr;
   filter->AddRef();
@@ -32,7 +32,7 @@ HRESULT FilterGraph::AddFilter(IBaseFilter* filter, LPCWSTR name) {
   return S_OK;
 }
 
-HRESULT FilterGraph::RemoveFilter(IBaseFilter* filter) {
+HRESULT STDMETHODCALLTYPE FilterGraph::RemoveFilter(IBaseFilter* filter) {
   std::lock_guard lock(mutex_);
   for (auto it = filters_.begin(); it != filters_.end(); ++it)
     if (it->filter == filter) {
@@ -59,7 +59,7 @@ HRESULT FilterGraph::RemoveFilter(IBaseFilter* filter) {
   return VFW_E_NOT_FOUND;
 }
 
-HRESULT FilterGraph::FindFilterByName(LPCWSTR name, IBaseFilter** filter) {
+HRESULT STDMETHODCALLTYPE FilterGraph::FindFilterByName(LPCWSTR name, IBaseFilter** filter) {
   if (!filter || !name) return E_POINTER;
   std::lock_guard lock(mutex_);
   for (const Member& m : filters_)
@@ -72,12 +72,12 @@ HRESULT FilterGraph::FindFilterByName(LPCWSTR name, IBaseFilter** filter) {
   return VFW_E_NOT_FOUND;
 }
 
-HRESULT FilterGraph::ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt) {
+HRESULT STDMETHODCALLTYPE FilterGraph::ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt) {
   if (!out || !in) return E_POINTER;
   return out->Connect(in, mt);
 }
 
-HRESULT FilterGraph::Disconnect(IPin* pin) { return pin ? pin->Disconnect() : E_POINTER; }
+HRESULT STDMETHODCALLTYPE FilterGraph::Disconnect(IPin* pin) { return pin ? pin->Disconnect() : E_POINTER; }
 
 HRESULT FilterGraph::Run(REFERENCE_TIME start) {
   std::lock_guard lock(mutex_);
@@ -107,20 +107,20 @@ HRESULT FilterGraph::Stop() {
   return result;
 }
 
-HRESULT FilterGraph::Reset() {
+HRESULT STDMETHODCALLTYPE FilterGraph::Reset() {
   std::lock_guard lock(mutex_);
   for (Statistic& s : stats_) s = Statistic{s.name};
   return S_OK;
 }
 
-HRESULT FilterGraph::get_Count(LONG* count) {
+HRESULT STDMETHODCALLTYPE FilterGraph::get_Count(LONG* count) {
   if (!count) return E_POINTER;
   std::lock_guard lock(mutex_);
   *count = static_cast<LONG>(stats_.size());
   return S_OK;
 }
 
-HRESULT FilterGraph::GetValueByIndex(LONG index, BSTR* name, LONG* count, double* last, double* average,
+HRESULT STDMETHODCALLTYPE FilterGraph::GetValueByIndex(LONG index, BSTR* name, LONG* count, double* last, double* average,
                                      double* stddev, double* min, double* max) {
   if (!name || !count || !last || !average || !stddev || !min || !max) return E_POINTER;
   std::lock_guard lock(mutex_);
@@ -137,7 +137,7 @@ HRESULT FilterGraph::GetValueByIndex(LONG index, BSTR* name, LONG* count, double
   return S_OK;
 }
 
-HRESULT FilterGraph::GetValueByName(BSTR name, LONG* index, LONG* count, double* last, double* average,
+HRESULT STDMETHODCALLTYPE FilterGraph::GetValueByName(BSTR name, LONG* index, LONG* count, double* last, double* average,
                                     double* stddev, double* min, double* max) {
   if (!name || !index) return E_POINTER;
   const HRESULT hr = GetIndex(name, 0, index);
@@ -148,10 +148,10 @@ HRESULT FilterGraph::GetValueByName(BSTR name, LONG* index, LONG* count, double*
   return got;
 }
 
-HRESULT FilterGraph::GetIndex(BSTR name, LONG create, LONG* index) {
+HRESULT STDMETHODCALLTYPE FilterGraph::GetIndex(BSTR name, LONG create, LONG* index) {
   if (!name || !index) return E_POINTER;
   std::lock_guard lock(mutex_);
-  const std::u16string wanted(name, SysStringLen(name));
+  const WideString wanted(name, SysStringLen(name));
   for (std::size_t i = 0; i < stats_.size(); ++i)
     if (stats_[i].name == wanted) {
       *index = static_cast<LONG>(i);
@@ -163,7 +163,7 @@ HRESULT FilterGraph::GetIndex(BSTR name, LONG create, LONG* index) {
   return S_OK;
 }
 
-HRESULT FilterGraph::AddValue(LONG index, double value) {
+HRESULT STDMETHODCALLTYPE FilterGraph::AddValue(LONG index, double value) {
   std::lock_guard lock(mutex_);
   if (index < 0 || index >= static_cast<LONG>(stats_.size())) return E_INVALIDARG;
   Statistic& s = stats_[static_cast<std::size_t>(index)];

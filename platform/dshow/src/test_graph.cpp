@@ -6,7 +6,7 @@
 
 class PushSource::OutputPinImpl final : public CBaseOutputPin {
  public:
-  OutputPinImpl(PushSource* source, HRESULT* hr) : CBaseOutputPin(u"Push source pin", source, &source->lock_, hr, u"Output"), source_(source) {}
+  OutputPinImpl(PushSource* source, HRESULT* hr) : CBaseOutputPin(TEXT("Push source pin"), source, &source->lock_, hr, TEXT("Output")), source_(source) {}
 
   HRESULT CheckMediaType(const CMediaType* mt) override {
     return mt->majortype == source_->offered_.majortype && mt->subtype == source_->offered_.subtype &&
@@ -32,7 +32,7 @@ class PushSource::OutputPinImpl final : public CBaseOutputPin {
 };
 
 PushSource::PushSource(const CMediaType& offered)
-    : CBaseFilter(u"Push source", nullptr, &lock_, CLSID_PushSource), offered_(offered) {
+    : CBaseFilter(TEXT("Push source"), nullptr, &lock_, CLSID_PushSource), offered_(offered) {
   HRESULT hr = S_OK;
   pin_ = new OutputPinImpl(this, &hr);
 }
@@ -77,9 +77,9 @@ HRESULT PushSource::Push(const std::vector<std::uint8_t>& frame, const SamplePro
 
 class CaptureSink::AllocatorImpl final : public CMemAllocator {
  public:
-  explicit AllocatorImpl(CaptureSink* sink) : CMemAllocator(u"Capture sink allocator"), sink_(sink) {}
+  explicit AllocatorImpl(CaptureSink* sink) : CMemAllocator(TEXT("Capture sink allocator")), sink_(sink) {}
 
-  HRESULT SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* actual) override {
+  HRESULT STDMETHODCALLTYPE SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* actual) override {
     ALLOCATOR_PROPERTIES granted = *request;
     if (sink_->limit_count_) granted.cBuffers = std::min(granted.cBuffers, sink_->limit_count_);
     if (sink_->limit_bytes_) granted.cbBuffer = std::min(granted.cbBuffer, sink_->limit_bytes_);
@@ -107,7 +107,7 @@ class CaptureSink::AllocatorImpl final : public CMemAllocator {
 
 class CaptureSink::InputPinImpl final : public CBaseInputPin {
  public:
-  InputPinImpl(CaptureSink* sink, HRESULT* hr) : CBaseInputPin(u"Capture sink pin", sink, &sink->lock_, hr, u"Input"), sink_(sink) {}
+  InputPinImpl(CaptureSink* sink, HRESULT* hr) : CBaseInputPin(TEXT("Capture sink pin"), sink, &sink->lock_, hr, TEXT("Input")), sink_(sink) {}
 
   HRESULT CheckMediaType(const CMediaType* mt) override {
     if (sink_->accept_) return sink_->accept_(*mt) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
@@ -119,11 +119,11 @@ class CaptureSink::InputPinImpl final : public CBaseInputPin {
     *mt = sink_->proposed_[static_cast<std::size_t>(position)];
     return S_OK;
   }
-  HRESULT GetAllocator(IMemAllocator** allocator) override {
+  HRESULT STDMETHODCALLTYPE GetAllocator(IMemAllocator** allocator) override {
     if (!allocator) return E_POINTER;
     return sink_->allocator_->NonDelegatingQueryInterface(IID_IMemAllocator, reinterpret_cast<void**>(allocator));
   }
-  HRESULT Receive(IMediaSample* sample) override {
+  HRESULT STDMETHODCALLTYPE Receive(IMediaSample* sample) override {
     HRESULT hr = CBaseInputPin::Receive(sample);
     if (hr != S_OK) return hr;
     ReceivedSample r;
@@ -151,7 +151,7 @@ class CaptureSink::InputPinImpl final : public CBaseInputPin {
   CaptureSink* sink_;
 };
 
-CaptureSink::CaptureSink() : CBaseFilter(u"Capture sink", nullptr, &lock_, CLSID_CaptureSink) {
+CaptureSink::CaptureSink() : CBaseFilter(TEXT("Capture sink"), nullptr, &lock_, CLSID_CaptureSink) {
   HRESULT hr = S_OK;
   pin_ = new InputPinImpl(this, &hr);
   allocator_ = new AllocatorImpl(this);

@@ -2,8 +2,8 @@
 
 // ---- input pin ----------------------------------------------------------------------------------
 
-CTransformInputPin::CTransformInputPin(const char16_t* object_name, CTransformFilter* filter, HRESULT* hr,
-                                       const char16_t* name)
+CTransformInputPin::CTransformInputPin(LPCWSTR object_name, CTransformFilter* filter, HRESULT* hr,
+                                       LPCWSTR name)
     : CBaseInputPin(object_name, filter, &filter->m_csFilter, hr, name), m_pTransformFilter(filter) {}
 
 HRESULT CTransformInputPin::CheckMediaType(const CMediaType* mt) {
@@ -34,7 +34,7 @@ HRESULT CTransformInputPin::CompleteConnect(IPin* pin) {
   return FAILED(hr) ? hr : CBaseInputPin::CompleteConnect(pin);
 }
 
-HRESULT CTransformInputPin::Receive(IMediaSample* sample) {
+HRESULT STDMETHODCALLTYPE CTransformInputPin::Receive(IMediaSample* sample) {
   CAutoLock lock(m_pTransformFilter->m_csReceive);
   const HRESULT hr = CBaseInputPin::Receive(sample);
   if (hr != S_OK) return hr;
@@ -43,8 +43,8 @@ HRESULT CTransformInputPin::Receive(IMediaSample* sample) {
 
 // ---- output pin ---------------------------------------------------------------------------------
 
-CTransformOutputPin::CTransformOutputPin(const char16_t* object_name, CTransformFilter* filter, HRESULT* hr,
-                                         const char16_t* name)
+CTransformOutputPin::CTransformOutputPin(LPCWSTR object_name, CTransformFilter* filter, HRESULT* hr,
+                                         LPCWSTR name)
     : CBaseOutputPin(object_name, filter, &filter->m_csFilter, hr, name), m_pTransformFilter(filter) {}
 
 HRESULT CTransformOutputPin::CheckMediaType(const CMediaType* mt) {
@@ -85,11 +85,11 @@ HRESULT CTransformOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATO
 
 // ---- filter -------------------------------------------------------------------------------------
 
-CTransformFilter::CTransformFilter(const char16_t* name, IUnknown* outer, REFCLSID clsid)
+CTransformFilter::CTransformFilter(LPCWSTR name, IUnknown* outer, REFCLSID clsid)
     : CBaseFilter(name, outer, &m_csFilter, clsid) {
   HRESULT hr = S_OK;
-  m_pInput = new CTransformInputPin(u"Transform input pin", this, &hr, u"XForm In");
-  m_pOutput = new CTransformOutputPin(u"Transform output pin", this, &hr, u"XForm Out");
+  m_pInput = new CTransformInputPin(TEXT("Transform input pin"), this, &hr, TEXT("XForm In"));
+  m_pOutput = new CTransformOutputPin(TEXT("Transform output pin"), this, &hr, TEXT("XForm Out"));
 }
 
 CTransformFilter::~CTransformFilter() {
@@ -103,7 +103,7 @@ CBasePin* CTransformFilter::GetPin(int n) {
   return nullptr;
 }
 
-HRESULT CTransformFilter::Stop() {
+HRESULT STDMETHODCALLTYPE CTransformFilter::Stop() {
   CAutoLock lock(m_csFilter);
   CAutoLock receive(m_csReceive);
   return CBaseFilter::Stop();

@@ -4,7 +4,7 @@ namespace {
 std::atomic<long> objects_active{0};
 }
 
-CUnknown::CUnknown(const char16_t* name, IUnknown* outer) : m_pName(name), owner_(outer ? outer : &inner_) {
+CUnknown::CUnknown(LPCWSTR name, IUnknown* outer) : m_pName(name), owner_(outer ? outer : &inner_) {
   ++objects_active;
 }
 

@@ -34,6 +34,9 @@ std::string ModuleFilePath(const void* address) {
   return {};
 }
 
+// File names here are bytes, UTF-8 by convention.
+std::string ModuleFilePathUtf8(const void* address) { return ModuleFilePath(address); }
+
 std::string ThisProgramPath() {
   char path[4096];
   ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);

@@ -15,11 +15,11 @@ TEST(DebugOutput, KeepsEveryWriteUntilCleared) {
 }
 
 TEST(PerformanceCounter, CountsForwardAtItsFrequency) {
-  std::int64_t a = 0, b = 0, f = 0;
+  LARGE_INTEGER a{}, b{}, f{};
   ASSERT_TRUE(QueryPerformanceCounter(&a));
   ASSERT_TRUE(QueryPerformanceCounter(&b));
   ASSERT_TRUE(QueryPerformanceFrequency(&f));
-  EXPECT_GE(b, a);
-  EXPECT_GE(f, 1000000);
+  EXPECT_GE(b.QuadPart, a.QuadPart);
+  EXPECT_GE(f.QuadPart, 1000000);
   EXPECT_FALSE(QueryPerformanceCounter(nullptr));
 }

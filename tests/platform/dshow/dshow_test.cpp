@@ -160,7 +160,7 @@ TEST(FilterMapper, StoresRegistrationsInTheRegistry) {
   registry::SetRegistryFile(path);
   const CLSID filter = MakeGuid(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11);
   const REGPINTYPES types[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_RGB24}};
-  const REGFILTERPINS pins[] = {{u"In", 0, 0, 0, 1, &GUID_NULL, u"Out", 1, types}};
+  const REGFILTERPINS pins[] = {{const_cast<LPWSTR>(u"In"), 0, 0, 0, 1, &GUID_NULL, u"Out", 1, types}};
   const REGFILTER2 data{1, MERIT_NORMAL, 1, pins};
   IFilterMapper2* mapper = nullptr;
   ASSERT_EQ(CreateFilterMapper(CLSID_FilterMapper2, IID_IFilterMapper2, reinterpret_cast<void**>(&mapper)), S_OK);

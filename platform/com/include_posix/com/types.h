@@ -21,3 +21,5 @@ using LPWSTR = WCHAR*;
 
 // COM's calling convention: __stdcall on 32-bit Windows, the platform's own elsewhere.
 #define STDMETHODCALLTYPE
+// The calling convention of a module's COM entry points (DllGetClassObject and its siblings).
+#define STDAPICALLTYPE

@@ -17,26 +17,26 @@ class CMediaSample : public IMediaSample {
   CMediaSample(CMemAllocator* allocator, BYTE* buffer, LONG size);
   virtual ~CMediaSample();
 
-  HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
 
-  HRESULT GetPointer(BYTE** buffer) override;
-  LONG GetSize() override { return size_; }
-  HRESULT GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) override;
-  HRESULT SetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) override;
-  HRESULT IsSyncPoint() override { return sync_point_ ? S_OK : S_FALSE; }
-  HRESULT SetSyncPoint(BOOL sync) override;
-  HRESULT IsPreroll() override { return preroll_ ? S_OK : S_FALSE; }
-  HRESULT SetPreroll(BOOL preroll) override;
-  LONG GetActualDataLength() override { return actual_length_; }
-  HRESULT SetActualDataLength(LONG length) override;
-  HRESULT GetMediaType(AM_MEDIA_TYPE** mt) override;
-  HRESULT SetMediaType(AM_MEDIA_TYPE* mt) override;
-  HRESULT IsDiscontinuity() override { return discontinuity_ ? S_OK : S_FALSE; }
-  HRESULT SetDiscontinuity(BOOL discontinuity) override;
-  HRESULT GetMediaTime(LONGLONG* start, LONGLONG* end) override;
-  HRESULT SetMediaTime(LONGLONG* start, LONGLONG* end) override;
+  HRESULT STDMETHODCALLTYPE GetPointer(BYTE** buffer) override;
+  LONG STDMETHODCALLTYPE GetSize() override { return size_; }
+  HRESULT STDMETHODCALLTYPE GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) override;
+  HRESULT STDMETHODCALLTYPE SetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) override;
+  HRESULT STDMETHODCALLTYPE IsSyncPoint() override { return sync_point_ ? S_OK : S_FALSE; }
+  HRESULT STDMETHODCALLTYPE SetSyncPoint(BOOL sync) override;
+  HRESULT STDMETHODCALLTYPE IsPreroll() override { return preroll_ ? S_OK : S_FALSE; }
+  HRESULT STDMETHODCALLTYPE SetPreroll(BOOL preroll) override;
+  LONG STDMETHODCALLTYPE GetActualDataLength() override { return actual_length_; }
+  HRESULT STDMETHODCALLTYPE SetActualDataLength(LONG length) override;
+  HRESULT STDMETHODCALLTYPE GetMediaType(AM_MEDIA_TYPE** mt) override;
+  HRESULT STDMETHODCALLTYPE SetMediaType(AM_MEDIA_TYPE* mt) override;
+  HRESULT STDMETHODCALLTYPE IsDiscontinuity() override { return discontinuity_ ? S_OK : S_FALSE; }
+  HRESULT STDMETHODCALLTYPE SetDiscontinuity(BOOL discontinuity) override;
+  HRESULT STDMETHODCALLTYPE GetMediaTime(LONGLONG* start, LONGLONG* end) override;
+  HRESULT STDMETHODCALLTYPE SetMediaTime(LONGLONG* start, LONGLONG* end) override;
 
   // Clears times, flags, length and type before the sample is handed out again.
   void ResetProperties();
@@ -58,18 +58,18 @@ class CMediaSample : public IMediaSample {
 // Fixed-size buffers, allocated at Commit. GetBuffer waits for a free sample while committed.
 class CMemAllocator : public CUnknown, public IMemAllocator {
  public:
-  explicit CMemAllocator(const char16_t* name = u"Memory allocator");
+  explicit CMemAllocator(LPCWSTR name = TEXT("Memory allocator"));
   ~CMemAllocator() override;
 
   DECLARE_IUNKNOWN
   HRESULT NonDelegatingQueryInterface(REFIID riid, void** object) override;
 
-  HRESULT SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* actual) override;
-  HRESULT GetProperties(ALLOCATOR_PROPERTIES* props) override;
-  HRESULT Commit() override;
-  HRESULT Decommit() override;
-  HRESULT GetBuffer(IMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* end, DWORD flags) override;
-  HRESULT ReleaseBuffer(IMediaSample* sample) override;
+  HRESULT STDMETHODCALLTYPE SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* actual) override;
+  HRESULT STDMETHODCALLTYPE GetProperties(ALLOCATOR_PROPERTIES* props) override;
+  HRESULT STDMETHODCALLTYPE Commit() override;
+  HRESULT STDMETHODCALLTYPE Decommit() override;
+  HRESULT STDMETHODCALLTYPE GetBuffer(IMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* end, DWORD flags) override;
+  HRESULT STDMETHODCALLTYPE ReleaseBuffer(IMediaSample* sample) override;
 
  protected:
   // Called on every sample handed out by GetBuffer, under no lock (subclasses attach types).

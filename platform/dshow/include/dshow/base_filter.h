@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+#include "com/wide_string.h"
+
 #include "dshow/allocator.h"
 #include "dshow/interfaces.h"
 #include "dshow/unknown_base.h"
@@ -15,29 +17,29 @@ class CBasePin;
 
 class CBaseFilter : public CUnknown, public IBaseFilter, public IAMovieSetup {
  public:
-  CBaseFilter(const char16_t* name, IUnknown* outer, CCritSec* lock, REFCLSID clsid);
+  CBaseFilter(LPCWSTR name, IUnknown* outer, CCritSec* lock, REFCLSID clsid);
   ~CBaseFilter() override;
 
   DECLARE_IUNKNOWN
   HRESULT NonDelegatingQueryInterface(REFIID riid, void** object) override;
 
   // IPersist, IMediaFilter
-  HRESULT GetClassID(CLSID* clsid) override;
-  HRESULT Stop() override;
-  HRESULT Pause() override;
-  HRESULT Run(REFERENCE_TIME start) override;
-  HRESULT GetState(DWORD timeout_ms, FILTER_STATE* state) override;
-  HRESULT SetSyncSource(IReferenceClock* clock) override;
-  HRESULT GetSyncSource(IReferenceClock** clock) override;
+  HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
+  HRESULT STDMETHODCALLTYPE Stop() override;
+  HRESULT STDMETHODCALLTYPE Pause() override;
+  HRESULT STDMETHODCALLTYPE Run(REFERENCE_TIME start) override;
+  HRESULT STDMETHODCALLTYPE GetState(DWORD timeout_ms, FILTER_STATE* state) override;
+  HRESULT STDMETHODCALLTYPE SetSyncSource(IReferenceClock* clock) override;
+  HRESULT STDMETHODCALLTYPE GetSyncSource(IReferenceClock** clock) override;
   // IBaseFilter
-  HRESULT EnumPins(IEnumPins** pins) override;
-  HRESULT FindPin(LPCWSTR id, IPin** pin) override;
-  HRESULT QueryFilterInfo(FILTER_INFO* info) override;
-  HRESULT JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) override;
-  HRESULT QueryVendorInfo(LPWSTR* info) override;
+  HRESULT STDMETHODCALLTYPE EnumPins(IEnumPins** pins) override;
+  HRESULT STDMETHODCALLTYPE FindPin(LPCWSTR id, IPin** pin) override;
+  HRESULT STDMETHODCALLTYPE QueryFilterInfo(FILTER_INFO* info) override;
+  HRESULT STDMETHODCALLTYPE JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) override;
+  HRESULT STDMETHODCALLTYPE QueryVendorInfo(LPWSTR* info) override;
   // IAMovieSetup: registers the filter with the mapper from GetSetupData.
-  HRESULT Register() override;
-  HRESULT Unregister() override;
+  HRESULT STDMETHODCALLTYPE Register() override;
+  HRESULT STDMETHODCALLTYPE Unregister() override;
 
   virtual int GetPinCount() = 0;
   virtual CBasePin* GetPin(int n) = 0;
@@ -56,36 +58,36 @@ class CBaseFilter : public CUnknown, public IBaseFilter, public IAMovieSetup {
   CLSID m_clsid;
   CCritSec* m_pLock;
   IFilterGraph* m_pGraph = nullptr;  // not counted: the graph holds the filter
-  std::u16string m_graphName;
+  WideString m_graphName;
 };
 
 class CBasePin : public CUnknown, public IPin {
  public:
-  CBasePin(const char16_t* object_name, CBaseFilter* filter, CCritSec* lock, HRESULT* hr, const char16_t* pin_name,
+  CBasePin(LPCWSTR object_name, CBaseFilter* filter, CCritSec* lock, HRESULT* hr, LPCWSTR pin_name,
            PIN_DIRECTION dir);
   ~CBasePin() override;
 
   // A pin lives inside its filter: its references are the filter's.
-  HRESULT QueryInterface(REFIID riid, void** object) override { return NonDelegatingQueryInterface(riid, object); }
-  ULONG AddRef() override { return m_pFilter->AddRef(); }
-  ULONG Release() override { return m_pFilter->Release(); }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override { return NonDelegatingQueryInterface(riid, object); }
+  ULONG STDMETHODCALLTYPE AddRef() override { return m_pFilter->AddRef(); }
+  ULONG STDMETHODCALLTYPE Release() override { return m_pFilter->Release(); }
   HRESULT NonDelegatingQueryInterface(REFIID riid, void** object) override;
 
-  HRESULT Connect(IPin* receive_pin, const AM_MEDIA_TYPE* mt) override;
-  HRESULT ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* mt) override;
-  HRESULT Disconnect() override;
-  HRESULT ConnectedTo(IPin** pin) override;
-  HRESULT ConnectionMediaType(AM_MEDIA_TYPE* mt) override;
-  HRESULT QueryPinInfo(PIN_INFO* info) override;
-  HRESULT QueryDirection(PIN_DIRECTION* dir) override;
-  HRESULT QueryId(LPWSTR* id) override;
-  HRESULT QueryAccept(const AM_MEDIA_TYPE* mt) override;
-  HRESULT EnumMediaTypes(IEnumMediaTypes** types) override;
-  HRESULT QueryInternalConnections(IPin**, ULONG*) override { return E_NOTIMPL; }
-  HRESULT EndOfStream() override { return S_OK; }
-  HRESULT BeginFlush() override;
-  HRESULT EndFlush() override;
-  HRESULT NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
+  HRESULT STDMETHODCALLTYPE Connect(IPin* receive_pin, const AM_MEDIA_TYPE* mt) override;
+  HRESULT STDMETHODCALLTYPE ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* mt) override;
+  HRESULT STDMETHODCALLTYPE Disconnect() override;
+  HRESULT STDMETHODCALLTYPE ConnectedTo(IPin** pin) override;
+  HRESULT STDMETHODCALLTYPE ConnectionMediaType(AM_MEDIA_TYPE* mt) override;
+  HRESULT STDMETHODCALLTYPE QueryPinInfo(PIN_INFO* info) override;
+  HRESULT STDMETHODCALLTYPE QueryDirection(PIN_DIRECTION* dir) override;
+  HRESULT STDMETHODCALLTYPE QueryId(LPWSTR* id) override;
+  HRESULT STDMETHODCALLTYPE QueryAccept(const AM_MEDIA_TYPE* mt) override;
+  HRESULT STDMETHODCALLTYPE EnumMediaTypes(IEnumMediaTypes** types) override;
+  HRESULT STDMETHODCALLTYPE QueryInternalConnections(IPin**, ULONG*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EndOfStream() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE BeginFlush() override;
+  HRESULT STDMETHODCALLTYPE EndFlush() override;
+  HRESULT STDMETHODCALLTYPE NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
 
   virtual HRESULT CheckMediaType(const CMediaType* mt) = 0;
   virtual HRESULT SetMediaType(const CMediaType* mt);
@@ -101,7 +103,7 @@ class CBasePin : public CUnknown, public IPin {
   bool IsConnected() const { return m_Connected != nullptr; }
   IPin* GetConnected() const { return m_Connected; }
   const CMediaType& CurrentMediaType() const { return m_mt; }
-  const char16_t* Name() const { return m_pName; }
+  LPCWSTR Name() const { return m_pName; }
   bool IsFlushing() const { return m_bFlushing; }
 
  protected:
@@ -112,7 +114,7 @@ class CBasePin : public CUnknown, public IPin {
 
   CBaseFilter* m_pFilter;
   CCritSec* m_pLock;
-  const char16_t* m_pName;
+  LPCWSTR m_pName;
   PIN_DIRECTION m_dir;
   IPin* m_Connected = nullptr;  // counted
   CMediaType m_mt;
@@ -123,24 +125,24 @@ class CBasePin : public CUnknown, public IPin {
 
 class CBaseInputPin : public CBasePin, public IMemInputPin {
  public:
-  CBaseInputPin(const char16_t* object_name, CBaseFilter* filter, CCritSec* lock, HRESULT* hr, const char16_t* pin_name);
+  CBaseInputPin(LPCWSTR object_name, CBaseFilter* filter, CCritSec* lock, HRESULT* hr, LPCWSTR pin_name);
   ~CBaseInputPin() override;
 
-  HRESULT QueryInterface(REFIID riid, void** object) override { return NonDelegatingQueryInterface(riid, object); }
-  ULONG AddRef() override { return m_pFilter->AddRef(); }
-  ULONG Release() override { return m_pFilter->Release(); }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override { return NonDelegatingQueryInterface(riid, object); }
+  ULONG STDMETHODCALLTYPE AddRef() override { return m_pFilter->AddRef(); }
+  ULONG STDMETHODCALLTYPE Release() override { return m_pFilter->Release(); }
   HRESULT NonDelegatingQueryInterface(REFIID riid, void** object) override;
 
-  HRESULT GetAllocator(IMemAllocator** allocator) override;
-  HRESULT NotifyAllocator(IMemAllocator* allocator, BOOL read_only) override;
-  HRESULT GetAllocatorRequirements(ALLOCATOR_PROPERTIES*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetAllocator(IMemAllocator** allocator) override;
+  HRESULT STDMETHODCALLTYPE NotifyAllocator(IMemAllocator* allocator, BOOL read_only) override;
+  HRESULT STDMETHODCALLTYPE GetAllocatorRequirements(ALLOCATOR_PROPERTIES*) override { return E_NOTIMPL; }
   // Checks state and flushing, and takes a type carried by the sample as the pin's new type.
-  HRESULT Receive(IMediaSample* sample) override;
-  HRESULT ReceiveMultiple(IMediaSample** samples, LONG count, LONG* processed) override;
-  HRESULT ReceiveCanBlock() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Receive(IMediaSample* sample) override;
+  HRESULT STDMETHODCALLTYPE ReceiveMultiple(IMediaSample** samples, LONG count, LONG* processed) override;
+  HRESULT STDMETHODCALLTYPE ReceiveCanBlock() override { return S_OK; }
 
-  HRESULT BeginFlush() override;
-  HRESULT EndFlush() override;
+  HRESULT STDMETHODCALLTYPE BeginFlush() override;
+  HRESULT STDMETHODCALLTYPE EndFlush() override;
   HRESULT Inactive() override;
   HRESULT BreakConnect() override;
 
@@ -153,7 +155,7 @@ class CBaseInputPin : public CBasePin, public IMemInputPin {
 
 class CBaseOutputPin : public CBasePin {
  public:
-  CBaseOutputPin(const char16_t* object_name, CBaseFilter* filter, CCritSec* lock, HRESULT* hr, const char16_t* pin_name);
+  CBaseOutputPin(LPCWSTR object_name, CBaseFilter* filter, CCritSec* lock, HRESULT* hr, LPCWSTR pin_name);
   ~CBaseOutputPin() override;
 
   HRESULT CompleteConnect(IPin* receive_pin) override;

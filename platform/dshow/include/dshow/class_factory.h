@@ -10,7 +10,7 @@ using LPFNNewCOMObject = CUnknown* (*)(IUnknown* outer, HRESULT* hr);
 using LPFNInitRoutine = void (*)(BOOL loading, const CLSID* clsid);
 
 struct CFactoryTemplate {
-  const char16_t* m_Name;
+  LPCWSTR m_Name;
   const CLSID* m_ClsID;
   LPFNNewCOMObject m_lpfnNew;
   LPFNInitRoutine m_lpfnInit;

@@ -6,7 +6,7 @@
 
 #include "dshow/base_filter.h"
 
-class FilterGraph : public CUnknown, public IFilterGraph, public IAMStats {
+class FilterGraph : public CUnknown, public IFilterGraph, public StatisticsInterface {
  public:
   FilterGraph();
   ~FilterGraph() override;
@@ -15,24 +15,24 @@ class FilterGraph : public CUnknown, public IFilterGraph, public IAMStats {
   HRESULT NonDelegatingQueryInterface(REFIID riid, void** object) override;
 
   // IFilterGraph
-  HRESULT AddFilter(IBaseFilter* filter, LPCWSTR name) override;
-  HRESULT RemoveFilter(IBaseFilter* filter) override;
-  HRESULT EnumFilters(IEnumFilters**) override { return E_NOTIMPL; }
-  HRESULT FindFilterByName(LPCWSTR name, IBaseFilter** filter) override;
-  HRESULT ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt) override;
-  HRESULT Reconnect(IPin*) override { return E_NOTIMPL; }
-  HRESULT Disconnect(IPin* pin) override;
-  HRESULT SetDefaultSyncSource() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE AddFilter(IBaseFilter* filter, LPCWSTR name) override;
+  HRESULT STDMETHODCALLTYPE RemoveFilter(IBaseFilter* filter) override;
+  HRESULT STDMETHODCALLTYPE EnumFilters(IEnumFilters**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE FindFilterByName(LPCWSTR name, IBaseFilter** filter) override;
+  HRESULT STDMETHODCALLTYPE ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt) override;
+  HRESULT STDMETHODCALLTYPE Reconnect(IPin*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Disconnect(IPin* pin) override;
+  HRESULT STDMETHODCALLTYPE SetDefaultSyncSource() override { return S_OK; }
 
   // IAMStats
-  HRESULT Reset() override;
-  HRESULT get_Count(LONG* count) override;
-  HRESULT GetValueByIndex(LONG index, BSTR* name, LONG* count, double* last, double* average, double* stddev,
+  HRESULT STDMETHODCALLTYPE Reset() override;
+  HRESULT STDMETHODCALLTYPE get_Count(LONG* count) override;
+  HRESULT STDMETHODCALLTYPE GetValueByIndex(LONG index, BSTR* name, LONG* count, double* last, double* average, double* stddev,
                           double* min, double* max) override;
-  HRESULT GetValueByName(BSTR name, LONG* index, LONG* count, double* last, double* average, double* stddev,
+  HRESULT STDMETHODCALLTYPE GetValueByName(BSTR name, LONG* index, LONG* count, double* last, double* average, double* stddev,
                          double* min, double* max) override;
-  HRESULT GetIndex(BSTR name, LONG create, LONG* index) override;
-  HRESULT AddValue(LONG index, double value) override;
+  HRESULT STDMETHODCALLTYPE GetIndex(BSTR name, LONG create, LONG* index) override;
+  HRESULT STDMETHODCALLTYPE AddValue(LONG index, double value) override;
 
   // The whole graph's state, downstream filters first as DirectShow does.
   HRESULT Run(REFERENCE_TIME start = 0);
@@ -44,13 +44,13 @@ class FilterGraph : public CUnknown, public IFilterGraph, public IAMStats {
 
  private:
   struct Statistic {
-    std::u16string name;
+    WideString name;
     LONG count = 0;
     double last = 0, sum = 0, sum_squares = 0, min = 0, max = 0;
   };
   struct Member {
     IBaseFilter* filter;
-    std::u16string name;
+    WideString name;
   };
   std::recursive_mutex mutex_;
   std::vector<Member> filters_;  // in the order added: sources first

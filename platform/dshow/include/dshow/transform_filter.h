@@ -7,14 +7,14 @@ class CTransformFilter;
 
 class CTransformInputPin : public CBaseInputPin {
  public:
-  CTransformInputPin(const char16_t* object_name, CTransformFilter* filter, HRESULT* hr, const char16_t* name);
+  CTransformInputPin(LPCWSTR object_name, CTransformFilter* filter, HRESULT* hr, LPCWSTR name);
 
   HRESULT CheckMediaType(const CMediaType* mt) override;
   HRESULT SetMediaType(const CMediaType* mt) override;
   HRESULT CheckConnect(IPin* pin) override;
   HRESULT BreakConnect() override;
   HRESULT CompleteConnect(IPin* pin) override;
-  HRESULT Receive(IMediaSample* sample) override;
+  HRESULT STDMETHODCALLTYPE Receive(IMediaSample* sample) override;
 
  private:
   CTransformFilter* m_pTransformFilter;
@@ -22,7 +22,7 @@ class CTransformInputPin : public CBaseInputPin {
 
 class CTransformOutputPin : public CBaseOutputPin {
  public:
-  CTransformOutputPin(const char16_t* object_name, CTransformFilter* filter, HRESULT* hr, const char16_t* name);
+  CTransformOutputPin(LPCWSTR object_name, CTransformFilter* filter, HRESULT* hr, LPCWSTR name);
 
   HRESULT CheckMediaType(const CMediaType* mt) override;
   HRESULT SetMediaType(const CMediaType* mt) override;
@@ -38,12 +38,12 @@ class CTransformOutputPin : public CBaseOutputPin {
 
 class CTransformFilter : public CBaseFilter {
  public:
-  CTransformFilter(const char16_t* name, IUnknown* outer, REFCLSID clsid);
+  CTransformFilter(LPCWSTR name, IUnknown* outer, REFCLSID clsid);
   ~CTransformFilter() override;
 
   int GetPinCount() override { return 2; }
   CBasePin* GetPin(int n) override;
-  HRESULT Stop() override;
+  HRESULT STDMETHODCALLTYPE Stop() override;
 
   virtual HRESULT Transform(IMediaSample* in, IMediaSample* out) = 0;
   virtual HRESULT CheckInputType(const CMediaType* in) = 0;

@@ -18,7 +18,7 @@ class INonDelegatingUnknown {
 
 class CUnknown : public INonDelegatingUnknown {
  public:
-  CUnknown(const char16_t* name, IUnknown* outer);
+  CUnknown(LPCWSTR name, IUnknown* outer);
   CUnknown(const CUnknown&) = delete;
   CUnknown& operator=(const CUnknown&) = delete;
   virtual ~CUnknown();
@@ -37,15 +37,15 @@ class CUnknown : public INonDelegatingUnknown {
 
  protected:
   std::atomic<long> m_cRef{0};
-  const char16_t* m_pName;
+  LPCWSTR m_pName;
 
  private:
   class Inner final : public IUnknown {
    public:
     explicit Inner(CUnknown* self) : self_(self) {}
-    HRESULT QueryInterface(REFIID riid, void** object) override { return self_->NonDelegatingQueryInterface(riid, object); }
-    ULONG AddRef() override { return self_->NonDelegatingAddRef(); }
-    ULONG Release() override { return self_->NonDelegatingRelease(); }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override { return self_->NonDelegatingQueryInterface(riid, object); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return self_->NonDelegatingAddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return self_->NonDelegatingRelease(); }
 
    private:
     CUnknown* self_;
@@ -59,6 +59,6 @@ HRESULT GetInterface(IUnknown* unknown, void** object);
 
 // The three IUnknown methods of an interface-implementing class, sent to the owner.
 #define DECLARE_IUNKNOWN                                                                               \
-  HRESULT QueryInterface(REFIID riid, void** object) override { return GetOwner()->QueryInterface(riid, object); } \
-  ULONG AddRef() override { return GetOwner()->AddRef(); }                                             \
-  ULONG Release() override { return GetOwner()->Release(); }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override { return GetOwner()->QueryInterface(riid, object); } \
+  ULONG STDMETHODCALLTYPE AddRef() override { return GetOwner()->AddRef(); }                                             \
+  ULONG STDMETHODCALLTYPE Release() override { return GetOwner()->Release(); }

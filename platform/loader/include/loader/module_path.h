@@ -5,5 +5,7 @@
 // The full path of the module or program file that holds `address` (a function of it), in the
 // narrow text of file names; empty when the loader does not know it.
 std::string ModuleFilePath(const void* address);
+// The same path in UTF-8, as text that goes into the registry is given.
+std::string ModuleFilePathUtf8(const void* address);
 // The full path of the running program's file; empty when unknown.
 std::string ThisProgramPath();

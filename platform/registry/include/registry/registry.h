@@ -1,11 +1,14 @@
 #pragma once
 // The registry: hives of keys (paths with backslashes, letter case ignored) holding typed values.
-// Every call reads the backing file and every change writes it back under a file lock, so
-// several processes (a module and its host, parallel tests) see one registry.
+// On Windows the system's registry; elsewhere a file that every call reads and every change
+// writes back under a file lock, so several processes (a module and its host, parallel tests)
+// see one registry (registry/backing_store.h).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "registry/backing_store.h"
 
 namespace registry {
 
@@ -27,11 +30,6 @@ struct Value {
 };
 
 enum class Result { Ok, NotFound, HasSubkeys, IoError };
-
-// The backing file; an explicit path wins over XYLOMET_REGISTRY_FILE, which wins over
-// $XDG_CONFIG_HOME (or ~/.config)/xylomet/registry.txt.
-std::string RegistryFile();
-void SetRegistryFile(const std::string& path);  // empty: back to the environment / default
 
 Result CreateKey(Hive hive, const std::string& key);
 bool KeyExists(Hive hive, const std::string& key);

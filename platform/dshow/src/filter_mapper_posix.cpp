@@ -1,4 +1,5 @@
 #include "dshow/filter_mapper.h"
+#include "dshow/registered_filters.h"
 
 #include <atomic>
 #include <cstdlib>

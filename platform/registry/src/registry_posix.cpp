@@ -1,6 +1,6 @@
 #include "registry/registry.h"
 
-#include "registry_file.h"
+#include "registry_file_posix.h"
 
 namespace registry {
 namespace {
@@ -39,71 +39,6 @@ bool IsChild(const std::string& lower_parent, const std::string& lower_candidate
 }
 
 }  // namespace
-
-Value Value::String(const std::string& utf8) {
-  Value v;
-  v.type = kString;
-  std::u16string wide;
-  for (std::size_t i = 0; i < utf8.size();) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra) cp = c & (0x3F >> extra);
-    ++i;
-    for (int k = 0; k < extra && i < utf8.size(); ++k, ++i) cp = cp << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      wide += static_cast<char16_t>(0xD800 + (cp >> 10));
-      wide += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      wide += static_cast<char16_t>(cp);
-    }
-  }
-  wide += u'\0';
-  for (char16_t ch : wide) {
-    v.data.push_back(static_cast<std::uint8_t>(ch & 0xFF));
-    v.data.push_back(static_cast<std::uint8_t>(ch >> 8));
-  }
-  return v;
-}
-
-Value Value::Dword(std::uint32_t x) {
-  return Value{kDword, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8), static_cast<std::uint8_t>(x >> 16),
-                        static_cast<std::uint8_t>(x >> 24)}};
-}
-
-Value Value::Binary(std::vector<std::uint8_t> bytes) { return Value{kBinary, std::move(bytes)}; }
-
-std::optional<std::string> Value::AsString() const {
-  if (type != kString || data.size() % 2 != 0) return std::nullopt;
-  std::string out;
-  for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-    char32_t cp = static_cast<char32_t>(data[i] | data[i + 1] << 8);
-    if (cp == 0) break;
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < data.size()) {
-      const char32_t lo = static_cast<char32_t>(data[i + 2] | data[i + 3] << 8);
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-      i += 2;
-    }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | cp >> 6), out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | cp >> 12), out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | cp >> 18), out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::optional<std::uint32_t> Value::AsDword() const {
-  if (data.size() != 4) return std::nullopt;
-  return static_cast<std::uint32_t>(data[0] | data[1] << 8 | data[2] << 16 | std::uint32_t(data[3]) << 24);
-}
 
 Result CreateKey(Hive hive, const std::string& key) {
   const std::string full = FullPath(hive, key);

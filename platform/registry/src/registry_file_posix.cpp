@@ -1,4 +1,4 @@
-#include "registry_file.h"
+#include "registry_file_posix.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

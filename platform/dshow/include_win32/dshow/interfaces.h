@@ -1,0 +1,43 @@
+#pragma once
+// The DirectShow interfaces: the system's own (strmif.h, control.h), and the setup records in
+// which a module describes the filters it registers.
+#include "com/bstr.h"
+#include "com/unknown.h"
+#include "dshow/errors.h"
+#include "dshow/guids.h"
+#include "dshow/media_type.h"
+// after windows.h, which they build on
+#include <control.h>
+#include <strmif.h>
+
+using AMOVIESETUP_MEDIATYPE = REGPINTYPES;
+using AMOVIESETUP_PIN = REGFILTERPINS;
+struct AMOVIESETUP_FILTER {
+  const CLSID* clsID;
+  LPCWSTR strName;
+  DWORD dwMerit;
+  UINT nPins;
+  const AMOVIESETUP_PIN* lpPin;
+};
+
+// IAMStats is an automation interface here: a graph that keeps statistics answers its
+// IDispatch part without a type library.
+class StatisticsInterface : public IAMStats {
+ public:
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info) *info = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+
+ protected:
+  ~StatisticsInterface() = default;
+};

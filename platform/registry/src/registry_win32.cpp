@@ -1,0 +1,159 @@
+#include <windows.h>
+
+#include "registry/registry.h"
+
+namespace registry {
+namespace {
+
+HKEY Root(Hive hive) {
+  switch (hive) {
+    case Hive::ClassesRoot: return HKEY_CLASSES_ROOT;
+    case Hive::CurrentUser: return HKEY_CURRENT_USER;
+    case Hive::LocalMachine: break;
+  }
+  return HKEY_LOCAL_MACHINE;
+}
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+std::string Utf8(const wchar_t* wide, std::size_t length) {
+  if (length == 0) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), utf8.data(), n, nullptr, nullptr);
+  return utf8;
+}
+
+// Key paths as the other platform takes them: either slash, no empty parts.
+std::wstring KeyPath(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '/') c = '\\';
+    if (c == '\\' && (out.empty() || out.back() == '\\')) continue;
+    out += c;
+  }
+  while (!out.empty() && out.back() == '\\') out.pop_back();
+  return Wide(out);
+}
+
+// An open key that closes itself.
+class OpenKey {
+ public:
+  OpenKey(Hive hive, const std::string& key, REGSAM access, bool create = false) {
+    const std::wstring path = KeyPath(key);
+    status_ = create ? RegCreateKeyExW(Root(hive), path.c_str(), 0, nullptr, 0, access, nullptr, &key_, nullptr)
+                     : RegOpenKeyExW(Root(hive), path.c_str(), 0, access, &key_);
+    if (status_ != ERROR_SUCCESS) key_ = nullptr;
+  }
+  ~OpenKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  OpenKey(const OpenKey&) = delete;
+  OpenKey& operator=(const OpenKey&) = delete;
+
+  explicit operator bool() const { return key_ != nullptr; }
+  HKEY get() const { return key_; }
+  LSTATUS status() const { return status_; }
+
+ private:
+  HKEY key_ = nullptr;
+  LSTATUS status_ = ERROR_SUCCESS;
+};
+
+Result FromStatus(LSTATUS status) {
+  if (status == ERROR_SUCCESS) return Result::Ok;
+  return status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND ? Result::NotFound : Result::IoError;
+}
+
+}  // namespace
+
+Result CreateKey(Hive hive, const std::string& key) {
+  OpenKey k(hive, key, KEY_WRITE, true);
+  return FromStatus(k.status());
+}
+
+bool KeyExists(Hive hive, const std::string& key) { return static_cast<bool>(OpenKey(hive, key, KEY_READ)); }
+
+std::vector<std::string> SubKeys(Hive hive, const std::string& key) {
+  std::vector<std::string> names;
+  OpenKey k(hive, key, KEY_READ);
+  if (!k) return names;
+  wchar_t name[256];  // the longest key name the registry allows is 255 characters
+  for (DWORD i = 0;; ++i) {
+    DWORD length = 256;
+    if (RegEnumKeyExW(k.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.push_back(Utf8(name, length));
+  }
+  return names;
+}
+
+Result DeleteKey(Hive hive, const std::string& key) {
+  {
+    OpenKey k(hive, key, KEY_READ);
+    if (!k) return FromStatus(k.status());
+    DWORD subkeys = 0;
+    if (RegQueryInfoKeyW(k.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr) != ERROR_SUCCESS)
+      return Result::IoError;
+    if (subkeys) return Result::HasSubkeys;
+  }
+  return FromStatus(RegDeleteKeyW(Root(hive), KeyPath(key).c_str()));
+}
+
+std::optional<Value> GetValue(Hive hive, const std::string& key, const std::string& name) {
+  OpenKey k(hive, key, KEY_QUERY_VALUE);
+  if (!k) return std::nullopt;
+  const std::wstring value_name = Wide(name);
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExW(k.get(), value_name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+  Value v;
+  v.type = type;
+  v.data.resize(size);
+  // The value may grow between the two calls: ask again with the size the second call reports.
+  for (;;) {
+    size = static_cast<DWORD>(v.data.size());
+    const LSTATUS status = RegQueryValueExW(k.get(), value_name.c_str(), nullptr, &type, v.data.data(), &size);
+    if (status == ERROR_MORE_DATA) {
+      v.data.resize(size);
+      continue;
+    }
+    if (status != ERROR_SUCCESS) return std::nullopt;
+    v.type = type;
+    v.data.resize(size);
+    return v;
+  }
+}
+
+Result SetValue(Hive hive, const std::string& key, const std::string& name, const Value& value) {
+  OpenKey k(hive, key, KEY_SET_VALUE, true);
+  if (!k) return FromStatus(k.status());
+  return FromStatus(RegSetValueExW(k.get(), Wide(name).c_str(), 0, value.type, value.data.data(),
+                                   static_cast<DWORD>(value.data.size())));
+}
+
+Result DeleteValue(Hive hive, const std::string& key, const std::string& name) {
+  OpenKey k(hive, key, KEY_SET_VALUE);
+  if (!k) return FromStatus(k.status());
+  return FromStatus(RegDeleteValueW(k.get(), Wide(name).c_str()));
+}
+
+std::vector<std::string> ValueNames(Hive hive, const std::string& key) {
+  std::vector<std::string> names;
+  OpenKey k(hive, key, KEY_QUERY_VALUE);
+  if (!k) return names;
+  wchar_t name[16384];  // the longest value name the registry allows is 16383 characters
+  for (DWORD i = 0;; ++i) {
+    DWORD length = 16384;
+    if (RegEnumValueW(k.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.push_back(Utf8(name, length));
+  }
+  return names;
+}
+
+}  // namespace registry
