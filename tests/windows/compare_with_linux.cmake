@@ -1,7 +1,7 @@
 # Runs the same framefilter-host command on the Windows build (under wine) and on the Linux build
 # and compares what each printed and wrote, byte for byte.
 #   -D WINE_RUN=... -D PREFIX=... -D WIN_HOST=... -D LINUX_HOST=... -D WORK=dir -D ARGS="a!b!..."
-#   -D OUTPUT=name (the file the command writes, or empty)
+#   -D OUTPUT=name (the file the command writes, or empty) [-D LINUX_ENV=VAR=value (for the Linux run)]
 file(MAKE_DIRECTORY ${WORK}/windows ${WORK}/linux)
 string(REPLACE "!" ";" arguments "${ARGS}")
 foreach(side windows linux)
@@ -12,7 +12,7 @@ foreach(side windows linux)
   if(side STREQUAL "windows")
     set(command ${WINE_RUN} ${PREFIX} ${WIN_HOST} ${args})
   else()
-    set(command ${LINUX_HOST} ${args})
+    set(command ${CMAKE_COMMAND} -E env ${LINUX_ENV} ${LINUX_HOST} ${args})
   endif()
   execute_process(COMMAND ${command} WORKING_DIRECTORY ${WORK}/${side} RESULT_VARIABLE code
                   OUTPUT_VARIABLE printed ERROR_VARIABLE errors)

@@ -1,6 +1,6 @@
 #include "grablib/filter_module.h"
 
-#include "library_loading.h"
+#include "loader/library.h"
 
 namespace GrabLib {
 
@@ -17,16 +17,16 @@ std::unique_ptr<FilterModule> FilterModule::open(const std::string& path, std::s
     return nullptr;
   }
   std::string reason;
-  void* handle = detail::loadLibrary(path, reason);
+  void* handle = loader::loadLibrary(path, reason);
   if (!handle) {
     error = "Cannot load \"" + path + "\": " + reason;
     return nullptr;
   }
-  auto entry = reinterpret_cast<GetFilterFactoryFunction>(detail::findExport(handle, kGetFilterFactoryExport));
+  auto entry = reinterpret_cast<GetFilterFactoryFunction>(loader::findExport(handle, kGetFilterFactoryExport));
   FilterFactory* factory = entry ? entry() : nullptr;
   if (!factory) {
     error = "\"" + path + "\" has no " + kGetFilterFactoryExport + " export or gave no factory";
-    detail::freeLibrary(handle);
+    loader::freeLibrary(handle);
     return nullptr;
   }
   return std::unique_ptr<FilterModule>(new FilterModule(handle, factory, path));
@@ -35,6 +35,6 @@ std::unique_ptr<FilterModule> FilterModule::open(const std::string& path, std::s
 FilterModule::FilterModule(void* handle, FilterFactory* factory, std::string path)
     : handle_(handle), factory_(factory), path_(std::move(path)) {}
 
-FilterModule::~FilterModule() { detail::freeLibrary(handle_); }
+FilterModule::~FilterModule() { loader::freeLibrary(handle_); }
 
 }  // namespace GrabLib

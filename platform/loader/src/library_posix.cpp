@@ -1,8 +1,8 @@
 #include <dlfcn.h>
 
-#include "library_loading.h"
+#include "loader/library.h"
 
-namespace GrabLib::detail {
+namespace loader {
 
 void* loadLibrary(const std::string& path, std::string& reason) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -17,4 +17,4 @@ void* findExport(void* library, const char* name) { return dlsym(library, name);
 
 void freeLibrary(void* library) { dlclose(library); }
 
-}  // namespace GrabLib::detail
+}  // namespace loader

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "library_loading.h"
+#include "loader/library.h"
 
-namespace GrabLib::detail {
+namespace loader {
 
 namespace {
 // The system's text for an error code, without its line end.
@@ -29,4 +29,4 @@ void* findExport(void* library, const char* name) {
 
 void freeLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
 
-}  // namespace GrabLib::detail
+}  // namespace loader

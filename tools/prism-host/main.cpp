@@ -1,0 +1,183 @@
+// prism-host: a host of the Prism_YUV module as a filter graph uses it. It loads the module by its
+// file name, resolves DllGetClassObject and DllCanUnloadNow, takes each filter from the module's
+// class factory and converts one frame of every input and output pair of the filter's table at
+// every optimisation level, in two sizes (the second with its lines upside down), through a graph
+// of a source, the filter and a sink.
+//   prism-host [--module FILE] [--output FILE]
+// Prints a line per conversion with the FNV-1a hash of the converted bytes and writes the frames
+// one after the other to the output file, so two builds' runs compare byte for byte. The level
+// is set for each run in "OptimisationLevel" (HKEY_CURRENT_USER "Software\Lumetra") and put back
+// as it was at the end.
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dshow/filter_graph.h"
+#include "dshow/test_graph.h"
+#include "dshow/video_type.h"
+#include "loader/library.h"
+#include "loader/module_path.h"
+#include "registry/registry.h"
+#include "yuvfilter/converter/conversion_table.h"
+#include "yuvfilter/converter/subtypes.h"
+
+namespace {
+
+using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
+
+struct FilterClass {
+  const char* name;
+  CLSID clsid;
+  const prism::ConversionTable& table;
+};
+
+struct Size {
+  LONG width, height;
+};
+constexpr Size kSizes[] = {{96, 8}, {40, -4}};
+constexpr int kLevels = 4;
+
+const char kLumetraKey[] = "Software\\Lumetra";
+const char kLevelValue[] = "OptimisationLevel";
+
+// The same pseudo-random bytes on every platform.
+std::vector<std::uint8_t> Frame(std::size_t bytes, std::uint32_t seed) {
+  std::vector<std::uint8_t> frame(bytes);
+  std::uint32_t x = seed * 2654435761u + 1;
+  for (auto& b : frame) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    b = static_cast<std::uint8_t>(x >> 24);
+  }
+  return frame;
+}
+
+std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+IPin* PinOf(IBaseFilter* filter, LPCWSTR name) {
+  IPin* pin = nullptr;
+  filter->FindPin(name, &pin);
+  if (pin) pin->Release();  // the filter keeps its pins alive
+  return pin;
+}
+
+// Converts one frame source -> filter -> sink; nothing when the filter refuses the pair at this
+// size and level.
+std::optional<std::vector<std::uint8_t>> Convert(IBaseFilter* filter, const GUID& input, const GUID& output, Size size,
+                                                 const std::vector<std::uint8_t>& frame) {
+  FilterGraph* graph = FilterGraph::Create();
+  PushSource* source = PushSource::Create(VideoType(input, size.width, size.height));
+  CaptureSink* sink = CaptureSink::Create();
+  graph->AddFilter(source, TEXT("source"));
+  graph->AddFilter(filter, TEXT("filter"));
+  graph->AddFilter(sink, TEXT("sink"));
+  const CMediaType proposed = VideoType(output, size.width, size.height);
+  std::optional<std::vector<std::uint8_t>> converted;
+  if (SUCCEEDED(graph->ConnectDirect(source->OutputPin(), PinOf(filter, TEXT("XForm In")), nullptr)) &&
+      SUCCEEDED(graph->ConnectDirect(PinOf(filter, TEXT("XForm Out")), sink->InputPin(), &proposed)) &&
+      SUCCEEDED(graph->Run()) && source->Push(frame) == S_OK) {
+    const auto received = sink->Received();
+    if (received.size() == 1) converted = received[0].bytes;
+  }
+  graph->Stop();
+  graph->RemoveFilter(sink);
+  graph->RemoveFilter(filter);
+  graph->RemoveFilter(source);
+  graph->Release();
+  source->Release();
+  sink->Release();
+  return converted;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string module_file = (std::filesystem::path(ThisProgramPath()).parent_path() / "Prism_YUV.ax").string();
+  std::string output_file;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--module") == 0) {
+      module_file = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--output") == 0) {
+      output_file = argv[i + 1];
+    } else {
+      std::fprintf(stderr, "usage: prism-host [--module FILE] [--output FILE]\n");
+      return 2;
+    }
+  }
+  std::string reason;
+  void* module = loader::loadLibrary(module_file, reason);
+  if (!module) {
+    std::fprintf(stderr, "prism-host: cannot load %s: %s\n", module_file.c_str(), reason.c_str());
+    return 1;
+  }
+  const auto get_class_object = reinterpret_cast<GetClassObject>(loader::findExport(module, "DllGetClassObject"));
+  const auto can_unload_now = reinterpret_cast<CanUnloadNow>(loader::findExport(module, "DllCanUnloadNow"));
+  if (!get_class_object || !can_unload_now) {
+    std::fprintf(stderr, "prism-host: %s lacks its entry points\n", module_file.c_str());
+    return 1;
+  }
+
+  const FilterClass classes[] = {
+      {"Prism YUV", MakeGuid(0x4CB4FBB2, 0x1342, 0x48FE, 0x81, 0x29, 0x5A, 0x7C, 0x47, 0x06, 0xD6, 0x0C), prism::PrismYuvTable()},
+      {"RGB Transform", MakeGuid(0x17966969, 0x8DA7, 0x4B2D, 0xB4, 0x35, 0x04, 0x0C, 0x30, 0xD6, 0xEA, 0x6C),
+       prism::RgbTransformTable()},
+  };
+  const auto level_before = registry::GetValue(registry::Hive::CurrentUser, kLumetraKey, kLevelValue);
+  std::ofstream out;
+  if (!output_file.empty()) out.open(output_file, std::ios::binary);
+  int failures = 0;
+  std::uint32_t seed = 0;
+  for (int level = 0; level < kLevels; ++level) {
+    registry::SetValue(registry::Hive::CurrentUser, kLumetraKey, kLevelValue,
+                       registry::Value::Dword(static_cast<std::uint32_t>(level)));
+    for (const FilterClass& c : classes) {
+      IClassFactory* factory = nullptr;
+      if (FAILED(get_class_object(c.clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) {
+        std::printf("%s: no class factory\n", c.name);
+        ++failures;
+        continue;
+      }
+      for (const prism::InputEntry& in : c.table.inputs)
+        for (const prism::OutputEntry& o : in.outputs)
+          for (const Size size : kSizes) {
+            IBaseFilter* filter = nullptr;
+            if (FAILED(factory->CreateInstance(nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&filter)))) {
+              std::printf("%s: cannot create the filter\n", c.name);
+              ++failures;
+              continue;
+            }
+            const std::size_t lines = static_cast<std::size_t>(size.height < 0 ? -size.height : size.height);
+            const auto frame = Frame(static_cast<std::size_t>(size.width) * lines * BitsPerPixel(in.subtype) / 8, ++seed);
+            const auto converted = Convert(filter, in.subtype, o.subtype, size, frame);
+            filter->Release();
+            std::printf("%s %s -> %s %ldx%ld level %d: ", c.name, prism::InputName(in.format), prism::OutputName(o.format),
+                        static_cast<long>(size.width), static_cast<long>(size.height), level);
+            if (!converted) {
+              std::printf("refused\n");
+              continue;
+            }
+            std::printf("%zu bytes, fnv %016" PRIx64 "\n", converted->size(), Fnv1a(*converted));
+            out.write(reinterpret_cast<const char*>(converted->data()), static_cast<std::streamsize>(converted->size()));
+          }
+      factory->Release();
+    }
+  }
+  if (level_before)
+    registry::SetValue(registry::Hive::CurrentUser, kLumetraKey, kLevelValue, *level_before);
+  else
+    registry::DeleteValue(registry::Hive::CurrentUser, kLumetraKey, kLevelValue);
+  const HRESULT unload = can_unload_now();
+  std::printf("can unload: %s\n", unload == S_OK ? "yes" : "no");
+  if (unload != S_OK) ++failures;
+  loader::freeLibrary(module);
+  return failures ? 1 : 0;
+}
