@@ -15,7 +15,7 @@ void CopyName(WCHAR* target, std::size_t capacity, LPCWSTR source) {
   target[n] = 0;
 }
 
-bool SameName(LPCWSTR a, LPCWSTR b) { return a && b && WideString(a) == WideString(b); }
+bool SameName(LPCWSTR a, LPCWSTR b) { return a && b && WideStringView(a) == WideStringView(b); }
 
 // Plain reference-counted enumerators over a snapshot.
 class PinEnumerator final : public IEnumPins {

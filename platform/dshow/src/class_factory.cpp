@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "com/wide_string.h"
 #include "dshow/filter_mapper.h"
 #include "registry/registry.h"
 
@@ -58,28 +59,12 @@ class ClassFactory final : public IClassFactory {
   std::atomic<ULONG> refs_{1};
 };
 
-std::string Utf8(LPCWSTR text) {
-  std::string out;
-  for (; text && *text; ++text) {
-    const char16_t c = *text;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6), out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | c >> 12), out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 HRESULT WriteClassKeys(const CFactoryTemplate& t, const std::string& module_path) {
   using registry::Hive;
   using registry::Result;
   using registry::Value;
   const std::string key = "CLSID\\" + GuidToString(*t.m_ClsID);
-  if (registry::SetValue(Hive::ClassesRoot, key, "", Value::String(Utf8(t.m_Name))) != Result::Ok ||
+  if (registry::SetValue(Hive::ClassesRoot, key, "", Value::String(WideToUtf8(t.m_Name ? t.m_Name : TEXT("")))) != Result::Ok ||
       registry::SetValue(Hive::ClassesRoot, key + "\\InprocServer32", "", Value::String(module_path)) != Result::Ok ||
       registry::SetValue(Hive::ClassesRoot, key + "\\InprocServer32", "ThreadingModel", Value::String("Both")) != Result::Ok)
     return E_FAIL;

@@ -5,26 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "com/wide_string.h"
 #include "registry/registry.h"
 
 namespace {
 
 using registry::Hive;
-
-std::string Utf8(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6), out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | c >> 12), out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 std::u16string Wide(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
 
@@ -117,7 +103,7 @@ HRESULT Store(const RegisteredFilter& f) {
   const std::string key = InstanceKey(f.category, f.clsid);
   using registry::Result;
   using registry::Value;
-  if (registry::SetValue(Hive::ClassesRoot, key, "FriendlyName", Value::String(Utf8(f.name))) != Result::Ok ||
+  if (registry::SetValue(Hive::ClassesRoot, key, "FriendlyName", Value::String(WideToUtf8(f.name))) != Result::Ok ||
       registry::SetValue(Hive::ClassesRoot, key, "CLSID", Value::String(GuidToString(f.clsid))) != Result::Ok ||
       registry::SetValue(Hive::ClassesRoot, key, "FilterData", Value::Binary(Serialise(f))) != Result::Ok)
     return E_FAIL;
@@ -157,7 +143,7 @@ class FilterMapper final : public IFilterMapper2, public IFilterMapper {
   // IFilterMapper2
   HRESULT CreateCategory(REFCLSID category, DWORD merit, LPCWSTR description) override {
     const std::string key = "CLSID\\" + GuidToString(CLSID_ActiveMovieCategories()) + "\\Instance\\" + GuidToString(category);
-    registry::SetValue(Hive::ClassesRoot, key, "FriendlyName", registry::Value::String(Utf8(Wide(description))));
+    registry::SetValue(Hive::ClassesRoot, key, "FriendlyName", registry::Value::String(WideToUtf8(Wide(description))));
     registry::SetValue(Hive::ClassesRoot, key, "Merit", registry::Value::Dword(merit));
     return S_OK;
   }

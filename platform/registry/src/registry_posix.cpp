@@ -1,5 +1,6 @@
 #include "registry/registry.h"
 
+#include "key_path.h"
 #include "registry_file_posix.h"
 
 namespace registry {
@@ -9,19 +10,8 @@ using detail::Key;
 using detail::KeyMap;
 using detail::Lower;
 
-std::string Normalise(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '/') c = '\\';
-    if (c == '\\' && (out.empty() || out.back() == '\\')) continue;
-    out += c;
-  }
-  while (!out.empty() && out.back() == '\\') out.pop_back();
-  return out;
-}
-
 std::string FullPath(Hive hive, const std::string& key) {
-  const std::string k = Normalise(key);
+  const std::string k = detail::NormaliseKeyPath(key);
   return k.empty() ? detail::HiveName(hive) : detail::HiveName(hive) + "\\" + k;
 }
 

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "key_path.h"
 #include "registry/registry.h"
 
 namespace registry {
@@ -30,17 +31,7 @@ std::string Utf8(const wchar_t* wide, std::size_t length) {
   return utf8;
 }
 
-// Key paths as the other platform takes them: either slash, no empty parts.
-std::wstring KeyPath(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '/') c = '\\';
-    if (c == '\\' && (out.empty() || out.back() == '\\')) continue;
-    out += c;
-  }
-  while (!out.empty() && out.back() == '\\') out.pop_back();
-  return Wide(out);
-}
+std::wstring KeyPath(const std::string& key) { return Wide(detail::NormaliseKeyPath(key)); }
 
 // An open key that closes itself.
 class OpenKey {

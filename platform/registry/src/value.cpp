@@ -1,5 +1,7 @@
 #include "registry/registry.h"
 
+#include "com/wide_string.h"
+
 namespace registry {
 
 Value Value::String(const std::string& utf8) {
@@ -38,28 +40,13 @@ Value Value::Binary(std::vector<std::uint8_t> bytes) { return Value{kBinary, std
 
 std::optional<std::string> Value::AsString() const {
   if (type != kString || data.size() % 2 != 0) return std::nullopt;
-  std::string out;
+  WideString text;
   for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-    char32_t cp = static_cast<char32_t>(data[i] | data[i + 1] << 8);
-    if (cp == 0) break;
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < data.size()) {
-      const char32_t lo = static_cast<char32_t>(data[i + 2] | data[i + 3] << 8);
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-      i += 2;
-    }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | cp >> 6), out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | cp >> 12), out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | cp >> 18), out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    const auto unit = static_cast<WCHAR>(data[i] | data[i + 1] << 8);
+    if (unit == 0) break;
+    text += unit;
   }
-  return out;
+  return WideToUtf8(text);
 }
 
 std::optional<std::uint32_t> Value::AsDword() const {

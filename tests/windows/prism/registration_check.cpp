@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "com/wide_string.h"
 #include "dshow/interfaces.h"
 #include "registry/registry.h"
+// after windows.h, which it builds on
+#include <shellapi.h>
 
 namespace {
 
@@ -71,6 +74,16 @@ bool FoundByMapper(IFilterMapper2* mapper, const CLSID& clsid, DWORD merit, cons
   return seen;
 }
 
+// The module file named on the command line, in UTF-8 (the narrow arguments would be in the
+// ANSI code page).
+std::string ModuleArgument() {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::string module = arguments && count == 3 ? WideToUtf8(arguments[2]) : std::string();
+  LocalFree(arguments);
+  return module;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +99,7 @@ int main(int argc, char** argv) {
     std::printf("FAILED: no filter mapper\n");
     return 1;
   }
+  const std::string module = ModuleArgument();
   const std::string category = GuidToString(CLSID_LegacyAmFilterCategory);
   for (const Filter& f : kFilters) {
     const std::string clsid = GuidToString(f.clsid);
@@ -94,7 +108,7 @@ int main(int argc, char** argv) {
     const std::string name = f.name;
     if (registered) {
       Check(StringValue(key, "") == name, name + ": class key names the filter", StringValue(key, ""));
-      Check(Lower(StringValue(key + "\\InprocServer32", "")) == Lower(argv[2]), name + ": InprocServer32 is the module file",
+      Check(Lower(StringValue(key + "\\InprocServer32", "")) == Lower(module), name + ": InprocServer32 is the module file",
             StringValue(key + "\\InprocServer32", ""));
       Check(StringValue(key + "\\InprocServer32", "ThreadingModel") == "Both", name + ": ThreadingModel Both",
             StringValue(key + "\\InprocServer32", "ThreadingModel"));

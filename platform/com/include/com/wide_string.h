@@ -7,3 +7,6 @@
 
 using WideString = std::basic_string<WCHAR>;
 using WideStringView = std::basic_string_view<WCHAR>;
+
+// UTF-8 of 16-bit text (surrogate pairs joined), as the registry layer takes text.
+std::string WideToUtf8(WideStringView text);

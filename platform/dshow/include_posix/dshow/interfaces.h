@@ -237,16 +237,6 @@ struct REGFILTER2 {
   const REGFILTERPINS* rgPins;
 };
 
-using AMOVIESETUP_MEDIATYPE = REGPINTYPES;
-using AMOVIESETUP_PIN = REGFILTERPINS;
-struct AMOVIESETUP_FILTER {
-  const CLSID* clsID;
-  LPCWSTR strName;
-  DWORD dwMerit;
-  UINT nPins;
-  const AMOVIESETUP_PIN* lpPin;
-};
-
 constexpr DWORD MERIT_PREFERRED = 0x800000;
 constexpr DWORD MERIT_NORMAL = 0x600000;
 constexpr DWORD MERIT_UNLIKELY = 0x400000;
@@ -277,3 +267,5 @@ class IFilterMapper : public IUnknown {
  protected:
   ~IFilterMapper() = default;
 };
+
+#include "dshow/setup_records.h"

@@ -1,6 +1,5 @@
 #pragma once
-// The DirectShow interfaces: the system's own (strmif.h, control.h), and the setup records in
-// which a module describes the filters it registers.
+// The DirectShow interfaces: the system's own (strmif.h, control.h).
 #include "com/bstr.h"
 #include "com/unknown.h"
 #include "dshow/errors.h"
@@ -10,15 +9,7 @@
 #include <control.h>
 #include <strmif.h>
 
-using AMOVIESETUP_MEDIATYPE = REGPINTYPES;
-using AMOVIESETUP_PIN = REGFILTERPINS;
-struct AMOVIESETUP_FILTER {
-  const CLSID* clsID;
-  LPCWSTR strName;
-  DWORD dwMerit;
-  UINT nPins;
-  const AMOVIESETUP_PIN* lpPin;
-};
+#include "dshow/setup_records.h"
 
 // IAMStats is an automation interface here: a graph that keeps statistics answers its
 // IDispatch part without a type library.
