@@ -2,6 +2,7 @@
 # and compares what each printed and wrote, byte for byte.
 #   -D WINE_RUN=... -D PREFIX=... -D WIN_HOST=... -D LINUX_HOST=... -D WORK=dir -D ARGS="a!b!..."
 #   -D OUTPUT=name (the file the command writes, or empty) [-D LINUX_ENV=VAR=value (for the Linux run)]
+#   [-D WIN_ARGS="a!b" (further arguments of the Windows run only)]
 file(MAKE_DIRECTORY ${WORK}/windows ${WORK}/linux)
 string(REPLACE "!" ";" arguments "${ARGS}")
 foreach(side windows linux)
@@ -10,7 +11,8 @@ foreach(side windows linux)
     list(APPEND args --output ${OUTPUT})
   endif()
   if(side STREQUAL "windows")
-    set(command ${WINE_RUN} ${PREFIX} ${WIN_HOST} ${args})
+    string(REPLACE "!" ";" windows_only "${WIN_ARGS}")
+    set(command ${WINE_RUN} ${PREFIX} ${WIN_HOST} ${args} ${windows_only})
   else()
     set(command ${CMAKE_COMMAND} -E env ${LINUX_ENV} ${LINUX_HOST} ${args})
   endif()

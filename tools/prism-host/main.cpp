@@ -2,8 +2,9 @@
 // file name, resolves DllGetClassObject and DllCanUnloadNow, takes each filter from the module's
 // class factory and converts one frame of every input and output pair of the filter's table at
 // every optimisation level, in two sizes (the second with its lines upside down), through a graph
-// of a source, the filter and a sink.
-//   prism-host [--module FILE] [--output FILE]
+// of a source, the filter and a sink: our own graph, or with --graph system the system's filter
+// graph manager (Windows).
+//   prism-host [--module FILE] [--output FILE] [--graph own|system]
 // Prints a line per conversion with the FNV-1a hash of the converted bytes and writes the frames
 // one after the other to the output file, so two builds' runs compare byte for byte. The level
 // is set for each run in "OptimisationLevel" (HKEY_CURRENT_USER "Software\Lumetra") and put back
@@ -17,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "dshow/filter_graph.h"
 #include "dshow/test_graph.h"
 #include "dshow/video_type.h"
+#include "host_graph.h"
 #include "loader/library.h"
 #include "loader/module_path.h"
 #include "registry/registry.h"
@@ -72,9 +73,9 @@ IPin* PinOf(IBaseFilter* filter, LPCWSTR name) {
 
 // Converts one frame source -> filter -> sink; nothing when the filter refuses the pair at this
 // size and level.
-std::optional<std::vector<std::uint8_t>> Convert(IBaseFilter* filter, const GUID& input, const GUID& output, Size size,
-                                                 const std::vector<std::uint8_t>& frame) {
-  FilterGraph* graph = FilterGraph::Create();
+std::optional<std::vector<std::uint8_t>> Convert(HostGraph& host, IBaseFilter* filter, const GUID& input,
+                                                 const GUID& output, Size size, const std::vector<std::uint8_t>& frame) {
+  IFilterGraph* graph = host.Graph();
   PushSource* source = PushSource::Create(VideoType(input, size.width, size.height));
   CaptureSink* sink = CaptureSink::Create();
   graph->AddFilter(source, TEXT("source"));
@@ -84,15 +85,14 @@ std::optional<std::vector<std::uint8_t>> Convert(IBaseFilter* filter, const GUID
   std::optional<std::vector<std::uint8_t>> converted;
   if (SUCCEEDED(graph->ConnectDirect(source->OutputPin(), PinOf(filter, TEXT("XForm In")), nullptr)) &&
       SUCCEEDED(graph->ConnectDirect(PinOf(filter, TEXT("XForm Out")), sink->InputPin(), &proposed)) &&
-      SUCCEEDED(graph->Run()) && source->Push(frame) == S_OK) {
+      SUCCEEDED(host.Run()) && source->Push(frame) == S_OK) {
     const auto received = sink->Received();
     if (received.size() == 1) converted = received[0].bytes;
   }
-  graph->Stop();
+  host.Stop();
   graph->RemoveFilter(sink);
   graph->RemoveFilter(filter);
   graph->RemoveFilter(source);
-  graph->Release();
   source->Release();
   sink->Release();
   return converted;
@@ -103,15 +103,23 @@ std::optional<std::vector<std::uint8_t>> Convert(IBaseFilter* filter, const GUID
 int main(int argc, char** argv) {
   std::string module_file = (std::filesystem::path(ThisProgramPath()).parent_path() / "Prism_YUV.ax").string();
   std::string output_file;
+  bool system_graph = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--module") == 0) {
       module_file = argv[i + 1];
     } else if (std::strcmp(argv[i], "--output") == 0) {
       output_file = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--graph") == 0 && (std::strcmp(argv[i + 1], "own") == 0 || std::strcmp(argv[i + 1], "system") == 0)) {
+      system_graph = std::strcmp(argv[i + 1], "system") == 0;
     } else {
-      std::fprintf(stderr, "usage: prism-host [--module FILE] [--output FILE]\n");
+      std::fprintf(stderr, "usage: prism-host [--module FILE] [--output FILE] [--graph own|system]\n");
       return 2;
     }
+  }
+  const auto make_graph = [system_graph] { return system_graph ? SystemGraph() : OwnGraph(); };
+  if (!make_graph()) {
+    std::fprintf(stderr, "prism-host: no system filter graph here\n");
+    return 1;
   }
   std::string reason;
   void* module = loader::loadLibrary(module_file, reason);
@@ -157,7 +165,9 @@ int main(int argc, char** argv) {
             }
             const std::size_t lines = static_cast<std::size_t>(size.height < 0 ? -size.height : size.height);
             const auto frame = Frame(static_cast<std::size_t>(size.width) * lines * BitsPerPixel(in.subtype) / 8, ++seed);
-            const auto converted = Convert(filter, in.subtype, o.subtype, size, frame);
+            const auto graph = make_graph();
+            const auto converted =
+                graph ? Convert(*graph, filter, in.subtype, o.subtype, size, frame) : std::nullopt;
             filter->Release();
             std::printf("%s %s -> %s %ldx%ld level %d: ", c.name, prism::InputName(in.format), prism::OutputName(o.format),
                         static_cast<long>(size.width), static_cast<long>(size.height), level);
