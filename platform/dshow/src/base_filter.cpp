@@ -125,7 +125,9 @@ class TypeEnumerator final : public IEnumMediaTypes {
 CBaseFilter::CBaseFilter(LPCWSTR name, IUnknown* outer, CCritSec* lock, REFCLSID clsid)
     : CUnknown(name, outer), m_clsid(clsid), m_pLock(lock) {}
 
-CBaseFilter::~CBaseFilter() = default;
+CBaseFilter::~CBaseFilter() {
+  if (m_pClock) m_pClock->Release();
+}
 
 HRESULT CBaseFilter::NonDelegatingQueryInterface(REFIID riid, void** object) {
   if (riid == IID_IBaseFilter) return GetInterface(static_cast<IBaseFilter*>(this), object);
@@ -195,11 +197,20 @@ HRESULT STDMETHODCALLTYPE CBaseFilter::GetState(DWORD, FILTER_STATE* state) {
   return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE CBaseFilter::SetSyncSource(IReferenceClock*) { return S_OK; }
+// The graph hands every filter its clock; the filter keeps it until another (or none) replaces it.
+HRESULT STDMETHODCALLTYPE CBaseFilter::SetSyncSource(IReferenceClock* clock) {
+  CAutoLock lock(*m_pLock);
+  if (clock) clock->AddRef();
+  if (m_pClock) m_pClock->Release();
+  m_pClock = clock;
+  return S_OK;
+}
 
 HRESULT STDMETHODCALLTYPE CBaseFilter::GetSyncSource(IReferenceClock** clock) {
   if (!clock) return E_POINTER;
-  *clock = nullptr;
+  CAutoLock lock(*m_pLock);
+  *clock = m_pClock;
+  if (m_pClock) m_pClock->AddRef();
   return S_OK;
 }
 

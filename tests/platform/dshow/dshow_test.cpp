@@ -154,6 +154,43 @@ TEST(Graph, Statistics) {
   graph->Release();
 }
 
+// A clock that counts 100-nanosecond units from its creation.
+class CountingClock final : public IReferenceClock {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (riid != IID_IUnknown && riid != IID_IReferenceClock) return E_NOINTERFACE;
+    return GetInterface(this, object);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  HRESULT STDMETHODCALLTYPE GetTime(REFERENCE_TIME* time) override {
+    *time = ++ticks;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD_PTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HSEMAPHORE, DWORD_PTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Unadvise(DWORD_PTR) override { return E_NOTIMPL; }
+  ULONG refs = 1;
+  REFERENCE_TIME ticks = 0;
+};
+
+TEST(Graph, FiltersKeepTheClockTheyAreGiven) {
+  CountingClock clock, other;
+  CaptureSink* sink = CaptureSink::Create();
+  IReferenceClock* got = &clock;
+  ASSERT_EQ(sink->GetSyncSource(&got), S_OK);
+  EXPECT_EQ(got, nullptr) << "no clock before the graph hands one";
+  ASSERT_EQ(sink->SetSyncSource(&clock), S_OK);
+  ASSERT_EQ(sink->GetSyncSource(&got), S_OK);
+  EXPECT_EQ(got, &clock);
+  EXPECT_EQ(clock.refs, 3u) << "kept by the filter, and one for the caller";
+  got->Release();
+  ASSERT_EQ(sink->SetSyncSource(&other), S_OK);
+  EXPECT_EQ(clock.refs, 1u) << "the replaced clock is released";
+  sink->Release();
+  EXPECT_EQ(other.refs, 1u) << "the filter releases its clock when it goes";
+}
+
 TEST(FilterMapper, StoresRegistrationsInTheRegistry) {
   const std::string path = ::testing::TempDir() + "mapper_test_" + std::to_string(::getpid()) + ".txt";
   ::unlink(path.c_str());

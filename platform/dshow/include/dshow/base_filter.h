@@ -58,6 +58,7 @@ class CBaseFilter : public CUnknown, public IBaseFilter, public IAMovieSetup {
   CLSID m_clsid;
   CCritSec* m_pLock;
   IFilterGraph* m_pGraph = nullptr;  // not counted: the graph holds the filter
+  IReferenceClock* m_pClock = nullptr;  // counted
   WideString m_graphName;
 };
 

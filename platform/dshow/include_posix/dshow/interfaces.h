@@ -1,5 +1,7 @@
 #pragma once
 // The DirectShow interfaces our filters, graphs and registration use, in their slot order.
+#include <cstdint>
+
 #include "com/bstr.h"
 #include "com/unknown.h"
 #include "dshow/errors.h"
@@ -10,9 +12,25 @@ using UINT = unsigned int;
 
 class IBaseFilter;
 class IFilterGraph;
-class IReferenceClock;  // no clock in our graphs: always null
 class IMoniker;
 class IEnumFilters;
+
+using DWORD_PTR = std::uintptr_t;
+using HEVENT = DWORD_PTR;
+using HSEMAPHORE = DWORD_PTR;
+
+// The graph's clock, handed to every filter of a running graph.
+class IReferenceClock : public IUnknown {
+ public:
+  virtual HRESULT STDMETHODCALLTYPE GetTime(REFERENCE_TIME* time) = 0;
+  virtual HRESULT STDMETHODCALLTYPE AdviseTime(REFERENCE_TIME base, REFERENCE_TIME stream, HEVENT event, DWORD_PTR* cookie) = 0;
+  virtual HRESULT STDMETHODCALLTYPE AdvisePeriodic(REFERENCE_TIME start, REFERENCE_TIME period, HSEMAPHORE semaphore,
+                                                   DWORD_PTR* cookie) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Unadvise(DWORD_PTR cookie) = 0;
+
+ protected:
+  ~IReferenceClock() = default;
+};
 
 enum PIN_DIRECTION { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 };
 enum FILTER_STATE { State_Stopped = 0, State_Paused = 1, State_Running = 2 };
