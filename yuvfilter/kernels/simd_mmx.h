@@ -18,12 +18,15 @@ struct Mmx {
     std::memcpy(&v, p, sizeof v);
     return v;
   }
-  // The low n bytes from memory, the rest zero (n < 8): chroma of a block.
-  // (Straight into the register's bytes: the 64-bit integer move exists on x86-64 only.)
+  // The low n bytes from memory, the rest zero (n < 8): chroma of a block. Built from 32-bit
+  // halves: the 64-bit integer move exists on x86-64 only, and a detour through memory is slower.
   static V LoadLow(const void* p, int n) {
-    V v = _mm_setzero_si64();
-    std::memcpy(&v, p, static_cast<std::size_t>(n));
-    return v;
+    const auto* bytes = static_cast<const unsigned char*>(p);
+    std::int32_t low = 0, high = 0;
+    std::memcpy(&low, bytes, static_cast<std::size_t>(n < 4 ? n : 4));
+    if (n <= 4) return _mm_cvtsi32_si64(low);
+    std::memcpy(&high, bytes + 4, static_cast<std::size_t>(n - 4));
+    return _mm_unpacklo_pi32(_mm_cvtsi32_si64(low), _mm_cvtsi32_si64(high));
   }
   // The low half (4 bytes) from memory, the rest zero.
   static V LoadHalf(const void* p) {
