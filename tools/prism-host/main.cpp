@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "com/task_allocator.h"
 #include "dshow/test_graph.h"
 #include "dshow/video_type.h"
 #include "host_graph.h"
@@ -25,6 +26,7 @@
 #include "loader/module_path.h"
 #include "registry/registry.h"
 #include "yuvfilter/converter/conversion_table.h"
+#include "yuvfilter/converter/iformat_converter.h"
 #include "yuvfilter/converter/subtypes.h"
 
 namespace {
@@ -98,6 +100,25 @@ std::optional<std::vector<std::uint8_t>> Convert(HostGraph& host, IBaseFilter* f
   return converted;
 }
 
+// The outputs the filter's converter offers for an input of the first size at the level, as its
+// IFormatConverter answers across the module boundary (the array is the host's to free).
+std::string Offers(IBaseFilter* filter, const GUID& input, int level) {
+  IFormatConverter* converter = nullptr;
+  if (FAILED(filter->QueryInterface(IID_IFormatConverter, reinterpret_cast<void**>(&converter)))) return "no converter";
+  LONG count = 0;
+  GUID* subtypes = nullptr;
+  const HRESULT hr = converter->GetOutputSubtypes(input, kSizes[0].width, kSizes[0].height, level, &count, &subtypes);
+  converter->Release();
+  if (FAILED(hr)) return "refused";
+  std::string names;
+  for (LONG i = 0; i < count; ++i) {
+    const auto out = prism::OutputFromSubtype(subtypes[i]);
+    names += std::string(names.empty() ? "" : " ") + (out ? prism::OutputName(*out) : "?");
+  }
+  CoTaskMemFree(subtypes);
+  return names.empty() ? "nothing" : names;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +160,11 @@ int main(int argc, char** argv) {
       {"RGB Transform", MakeGuid(0x17966969, 0x8DA7, 0x4B2D, 0xB4, 0x35, 0x04, 0x0C, 0x30, 0xD6, 0xEA, 0x6C),
        prism::RgbTransformTable()},
   };
+  // What the class object answers for what the module does not have.
+  void* none = nullptr;
+  std::printf("class object of an unknown class: 0x%08" PRIX32 ", as a filter: 0x%08" PRIX32 "\n",
+              static_cast<std::uint32_t>(get_class_object(IID_IFormatConverter, IID_IClassFactory, &none)),
+              static_cast<std::uint32_t>(get_class_object(classes[0].clsid, IID_IBaseFilter, &none)));
   const auto level_before = registry::GetValue(registry::Hive::CurrentUser, kLumetraKey, kLevelValue);
   std::ofstream out;
   if (!output_file.empty()) out.open(output_file, std::ios::binary);
@@ -154,7 +180,13 @@ int main(int argc, char** argv) {
         ++failures;
         continue;
       }
-      for (const prism::InputEntry& in : c.table.inputs)
+      for (const prism::InputEntry& in : c.table.inputs) {
+        IBaseFilter* asked = nullptr;
+        if (SUCCEEDED(factory->CreateInstance(nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&asked)))) {
+          std::printf("%s %s level %d offers: %s\n", c.name, prism::InputName(in.format), level,
+                      Offers(asked, in.subtype, level).c_str());
+          asked->Release();
+        }
         for (const prism::OutputEntry& o : in.outputs)
           for (const Size size : kSizes) {
             IBaseFilter* filter = nullptr;
@@ -178,6 +210,7 @@ int main(int argc, char** argv) {
             std::printf("%zu bytes, fnv %016" PRIx64 "\n", converted->size(), Fnv1a(*converted));
             out.write(reinterpret_cast<const char*>(converted->data()), static_cast<std::streamsize>(converted->size()));
           }
+      }
       factory->Release();
     }
   }
