@@ -17,10 +17,8 @@ project=$(realpath "$out")/measured.xylm
 rm -f "$project"
 
 start_simulated_program measuring
-# The simulator at the bottom of the screen, below the main window, so both can be seen whole
-# (the title bar and the move's offset by the window manager take up to 80 px).
-sim_height=$(xdotool getwindowgeometry --shell "$sim" | sed -n 's/^HEIGHT=//p')
-xdotool windowmove "$sim" 0 $((900 - sim_height - 80))
+# The simulator at the bottom of the screen, below the main window, so both can be seen whole.
+to_bottom_left "$sim" 900
 
 # File > New Project: the editor (Ok), then the name of the first series.
 new_project_with_series "$main" "Radius A" || echo "measuring: no series name was asked for" >&2

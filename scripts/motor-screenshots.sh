@@ -63,8 +63,7 @@ xdotool windowmove --sync "$main" 0 0
 xdotool windowsize --sync "$main" "$main_w" "$main_h"
 # The simulator window at the screen's lower left corner, over the main window's lower edge.
 if sim=$(window "Simulated measuring table") && [ -n "$sim" ]; then
-  sim_h=$(xwininfo -id "$(frame_of "$sim")" | awk '/Height:/ {print $2}')
-  xdotool windowmove --sync "$sim" 0 $((screen_h - sim_h - 10))
+  to_bottom_left "$sim" "$screen_h"
 fi
 sleep 1
 width=$(xwininfo -id "$main" | awk '/Width:/ {print $2}')

@@ -35,7 +35,7 @@ shot "$main" main-window.png
 
 if sim=$(window "Simulated measuring table") && [ -n "$sim" ]; then
   # Below the main window rather than wholly inside it (see expose in x11-shots.sh).
-  xdotool windowmove --sync "$sim" 0 560 2>/dev/null || true
+  to_bottom_left "$sim" 800
   shot "$sim" simulator.png
 fi
 

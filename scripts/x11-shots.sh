@@ -65,6 +65,22 @@ frame_of() {
   echo "$id"
 }
 
+# Moves window `id` (the simulator) to the lower left corner of a screen `height` pixels high,
+# whole on it however tall its panels make it, with room to grow. The frame's place is checked
+# after each move and the move corrected: a window just mapped may lack its frame, and the
+# window manager may offset a move by its decorations.
+to_bottom_left() {
+  local id=$1 height=$2 asked=0 tries frame_y frame_h
+  for tries in 1 2 3 4; do
+    xdotool windowmove --sync "$id" 0 "$asked" 2>/dev/null || true
+    sleep 0.2
+    read -r frame_y frame_h < <(xwininfo -id "$(frame_of "$id")" |
+                                  awk '/Absolute upper-left Y:/ {y=$4} /Height:/ {h=$2} END {print y, h}')
+    [ $((frame_y + frame_h)) -eq $((height - 40)) ] && return
+    asked=$((asked + height - 40 - frame_h - frame_y))
+  done
+}
+
 # Under Xvfb, a Qt window that opens wholly inside another window of the same program shows
 # black until it is configured again; a move there and back exposes it once. A window that keeps
 # repainting is best moved partly out of the other one before it is grabbed. A window placed by
