@@ -4,13 +4,16 @@
 // every optimisation level, in two sizes (the second with its lines upside down), through a graph
 // of a source, the filter and a sink: our own graph, or with --graph system the system's filter
 // graph manager (Windows).
-//   prism-host [--module FILE] [--output FILE] [--graph own|system]
+//   prism-host [--module FILE] [--output FILE] [--graph own|system] [--profiling VALUE]
 // Prints a line per conversion with the FNV-1a hash of the converted bytes and writes the frames
 // one after the other to the output file, so two builds' runs compare byte for byte. The level
-// is set for each run in "OptimisationLevel" (HKEY_CURRENT_USER "Software\Lumetra") and put back
-// as it was at the end.
+// is set for each run in "OptimisationLevel" (HKEY_CURRENT_USER "Software\Lumetra"), and with
+// --profiling the filters' "Profiling" value for the whole run; both are put back as they were
+// at the end.
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +51,32 @@ constexpr int kLevels = 4;
 
 const char kLumetraKey[] = "Software\\Lumetra";
 const char kLevelValue[] = "OptimisationLevel";
+const char kProfilingValue[] = "Profiling";
+
+// A value of the host's key set for this run and put back as it was when the run ends.
+class RunValue {
+ public:
+  explicit RunValue(const char* name)
+      : name_(name), before_(registry::GetValue(registry::Hive::CurrentUser, kLumetraKey, name)) {}
+  RunValue(const RunValue&) = delete;
+  RunValue& operator=(const RunValue&) = delete;
+  ~RunValue() {
+    if (!changed_) return;
+    if (before_)
+      registry::SetValue(registry::Hive::CurrentUser, kLumetraKey, name_, *before_);
+    else
+      registry::DeleteValue(registry::Hive::CurrentUser, kLumetraKey, name_);
+  }
+  void Set(std::uint32_t value) {
+    changed_ = true;
+    registry::SetValue(registry::Hive::CurrentUser, kLumetraKey, name_, registry::Value::Dword(value));
+  }
+
+ private:
+  const char* name_;
+  std::optional<registry::Value> before_;
+  bool changed_ = false;
+};
 
 // The same pseudo-random bytes on every platform.
 std::vector<std::uint8_t> Frame(std::size_t bytes, std::uint32_t seed) {
@@ -125,6 +154,7 @@ int main(int argc, char** argv) {
   std::string module_file = (std::filesystem::path(ThisProgramPath()).parent_path() / "Prism_YUV.ax").string();
   std::string output_file;
   bool system_graph = false;
+  std::optional<std::uint32_t> profiling;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--module") == 0) {
       module_file = argv[i + 1];
@@ -132,8 +162,10 @@ int main(int argc, char** argv) {
       output_file = argv[i + 1];
     } else if (std::strcmp(argv[i], "--graph") == 0 && (std::strcmp(argv[i + 1], "own") == 0 || std::strcmp(argv[i + 1], "system") == 0)) {
       system_graph = std::strcmp(argv[i + 1], "system") == 0;
+    } else if (std::strcmp(argv[i], "--profiling") == 0 && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) {
+      profiling = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
     } else {
-      std::fprintf(stderr, "usage: prism-host [--module FILE] [--output FILE] [--graph own|system]\n");
+      std::fprintf(stderr, "usage: prism-host [--module FILE] [--output FILE] [--graph own|system] [--profiling VALUE]\n");
       return 2;
     }
   }
@@ -165,14 +197,16 @@ int main(int argc, char** argv) {
   std::printf("class object of an unknown class: 0x%08" PRIX32 ", as a filter: 0x%08" PRIX32 "\n",
               static_cast<std::uint32_t>(get_class_object(IID_IFormatConverter, IID_IClassFactory, &none)),
               static_cast<std::uint32_t>(get_class_object(classes[0].clsid, IID_IBaseFilter, &none)));
-  const auto level_before = registry::GetValue(registry::Hive::CurrentUser, kLumetraKey, kLevelValue);
+  RunValue level_value(kLevelValue);
+  RunValue profiling_value(kProfilingValue);
+  // Before the first frame: the module reads it once per process.
+  if (profiling) profiling_value.Set(*profiling);
   std::ofstream out;
   if (!output_file.empty()) out.open(output_file, std::ios::binary);
   int failures = 0;
   std::uint32_t seed = 0;
   for (int level = 0; level < kLevels; ++level) {
-    registry::SetValue(registry::Hive::CurrentUser, kLumetraKey, kLevelValue,
-                       registry::Value::Dword(static_cast<std::uint32_t>(level)));
+    level_value.Set(static_cast<std::uint32_t>(level));
     for (const FilterClass& c : classes) {
       IClassFactory* factory = nullptr;
       if (FAILED(get_class_object(c.clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) {
@@ -214,10 +248,6 @@ int main(int argc, char** argv) {
       factory->Release();
     }
   }
-  if (level_before)
-    registry::SetValue(registry::Hive::CurrentUser, kLumetraKey, kLevelValue, *level_before);
-  else
-    registry::DeleteValue(registry::Hive::CurrentUser, kLumetraKey, kLevelValue);
   const HRESULT unload = can_unload_now();
   std::printf("can unload: %s\n", unload == S_OK ? "yes" : "no");
   if (unload != S_OK) ++failures;
