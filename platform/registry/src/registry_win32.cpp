@@ -62,6 +62,23 @@ Result FromStatus(LSTATUS status) {
   return status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND ? Result::NotFound : Result::IoError;
 }
 
+// The names of a key's subkeys or values, in the registry's order, by the matching Enum call;
+// `longest` counts the terminating zero.
+template <typename Enumerate>
+std::vector<std::string> EnumeratedNames(Hive hive, const std::string& key, REGSAM access, DWORD longest,
+                                         Enumerate enumerate) {
+  std::vector<std::string> names;
+  OpenKey k(hive, key, access);
+  if (!k) return names;
+  std::vector<wchar_t> name(longest);
+  for (DWORD i = 0;; ++i) {
+    DWORD length = longest;
+    if (enumerate(k.get(), i, name.data(), &length) != ERROR_SUCCESS) break;
+    names.push_back(Utf8(name.data(), length));
+  }
+  return names;
+}
+
 }  // namespace
 
 Result CreateKey(Hive hive, const std::string& key) {
@@ -72,16 +89,10 @@ Result CreateKey(Hive hive, const std::string& key) {
 bool KeyExists(Hive hive, const std::string& key) { return static_cast<bool>(OpenKey(hive, key, KEY_READ)); }
 
 std::vector<std::string> SubKeys(Hive hive, const std::string& key) {
-  std::vector<std::string> names;
-  OpenKey k(hive, key, KEY_READ);
-  if (!k) return names;
-  wchar_t name[256];  // the longest key name the registry allows is 255 characters
-  for (DWORD i = 0;; ++i) {
-    DWORD length = 256;
-    if (RegEnumKeyExW(k.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    names.push_back(Utf8(name, length));
-  }
-  return names;
+  // The longest key name the registry allows is 255 characters.
+  return EnumeratedNames(hive, key, KEY_READ, 256, [](HKEY k, DWORD i, wchar_t* name, DWORD* length) {
+    return RegEnumKeyExW(k, i, name, length, nullptr, nullptr, nullptr, nullptr);
+  });
 }
 
 Result DeleteKey(Hive hive, const std::string& key) {
@@ -135,16 +146,10 @@ Result DeleteValue(Hive hive, const std::string& key, const std::string& name) {
 }
 
 std::vector<std::string> ValueNames(Hive hive, const std::string& key) {
-  std::vector<std::string> names;
-  OpenKey k(hive, key, KEY_QUERY_VALUE);
-  if (!k) return names;
-  wchar_t name[16384];  // the longest value name the registry allows is 16383 characters
-  for (DWORD i = 0;; ++i) {
-    DWORD length = 16384;
-    if (RegEnumValueW(k.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    names.push_back(Utf8(name, length));
-  }
-  return names;
+  // The longest value name the registry allows is 16383 characters.
+  return EnumeratedNames(hive, key, KEY_QUERY_VALUE, 16384, [](HKEY k, DWORD i, wchar_t* name, DWORD* length) {
+    return RegEnumValueW(k, i, name, length, nullptr, nullptr, nullptr, nullptr);
+  });
 }
 
 }  // namespace registry
